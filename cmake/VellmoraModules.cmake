@@ -83,9 +83,15 @@ function(ve_add_test name)
   target_compile_definitions(${name} PRIVATE ${upper}_API= UE_MODULE_NAME="${name}"
     VE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_include_directories(${name} PRIVATE ${T_DIR})
-  target_link_libraries(${name} PRIVATE ${T_DEPENDS} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   _ve_reflected_headers(refl ${t_h})
   _ve_run_header_tool(${name} ${name} ${upper}_API "${refl}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # The header tool's own tests run with the reflection tests.
+  if(name STREQUAL "CoreUObjectTests")
+    add_test(NAME HeaderToolTests
+      COMMAND ${Python3_EXECUTABLE} -m unittest -v test_header_tool
+      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/engine/HeaderTool)
+  endif()
 endfunction()

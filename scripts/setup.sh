@@ -9,7 +9,7 @@ have_cmd ninja || need+=(ninja-build)
 have_cmd g++ || need+=(g++)
 have_cmd clang++ || need+=(clang)
 have_cmd python3 || need+=(python3)
-for p in libgtest-dev libgmock-dev libbenchmark-dev libicu-dev libclang-rt-14-dev; do
+for p in libgtest-dev libgmock-dev libbenchmark-dev libicu-dev libclang-rt-14-dev nlohmann-json3-dev; do
   have_pkg "$p" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

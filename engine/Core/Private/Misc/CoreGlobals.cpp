@@ -1,0 +1,3 @@
+#include "CoreGlobals.h"
+
+uint64 GFrameCounter = 0;
