@@ -1,0 +1,20 @@
+#pragma once
+
+// The object system in one include.
+#include "CoreMinimal.h"
+#include "UObject/ObjectMacros.h"
+#include "UObject/Object.h"
+#include "UObject/UObjectGlobals.h"
+#include "UObject/Class.h"
+#include "UObject/UnrealType.h"
+#include "UObject/Interface.h"
+#include "UObject/Package.h"
+#include "UObject/GCObject.h"
+#include "UObject/UObjectIterator.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+#include "UObject/SoftObjectPtr.h"
+#include "UObject/ScriptInterface.h"
+#include "UObject/PrimaryAssetId.h"
+#include "Templates/Casts.h"
+#include "Templates/SubclassOf.h"
+#include "Delegates/DelegateCombinations.h"

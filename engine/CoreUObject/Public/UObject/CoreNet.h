@@ -1,0 +1,6 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "UObject/UnrealType.h"
+
+class UPackageMap;
