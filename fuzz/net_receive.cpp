@@ -1,0 +1,183 @@
+// Network receivers from arbitrary bytes. Random bytes rarely get past the datagram checksum, so
+// the harness records what a server really sends a joining client and mutates that: a fresh
+// client takes the first recorded datagrams unchanged, then one recorded datagram with the input
+// laid over it (and the input itself), each sealed with a valid checksum. The server gets the
+// same bytes from a stranger and from a connected client. Nothing may crash, assert or leak.
+#include "CoreMinimal.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/NetDriver.h"
+#include "Engine/World.h"
+#include "Net/InProcessNetwork.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+	struct FHarness
+	{
+		FInProcessNetwork Network{1};
+		UWorld* ServerWorld = nullptr;
+		UNetDriver* Server = nullptr;
+		TSharedPtr<INetTransport> ServerEnd;
+		int32 PeerAddress = 0;
+		TSharedPtr<INetTransport> PeerEnd;
+		std::vector<TArray<uint8>> Recorded;
+		int32 Inputs = 0;
+	};
+
+	UGameInstance* NewGameInstance()
+	{
+		UGameInstance* GameInstance = NewObject<UGameInstance>(GEngine, UGameInstance::StaticClass());
+		GameInstance->InitializeForWorldType(EWorldType::Game);
+		return GameInstance;
+	}
+
+	UWorld* NewWorld(UGameInstance* GameInstance, ENetMode Mode)
+	{
+		UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("FuzzMap")), nullptr, true, GameInstance);
+		World->SetNetMode(Mode);
+		GameInstance->GetWorldContext()->SetCurrentWorld(World);
+		if (Mode != NM_Client)
+		{
+			World->SetGameMode();
+		}
+		World->InitializeActorsForPlay();
+		if (Mode != NM_Client)
+		{
+			World->BeginPlay();
+		}
+		return World;
+	}
+
+	void DestroyWorld(UWorld* World, UGameInstance* GameInstance)
+	{
+		World->DestroyWorld(false, EEndPlayReason::Quit);
+		GEngine->DestroyWorldContext(World);
+		GameInstance->Shutdown();
+	}
+
+	FHarness& Harness()
+	{
+		static FHarness* H = [] {
+			ProcessNewlyLoadedUObjects();
+			FHarness* Made = new FHarness();
+			GEngine = NewObject<UEngine>(GetTransientPackage(), UEngine::StaticClass());
+			GEngine->AddToRoot();
+			GEngine->Init();
+			GEngine->GarbageCollectionFrames = 0;
+			Made->ServerWorld = NewWorld(NewGameInstance(), NM_DedicatedServer);
+			Made->ServerEnd = Made->Network.CreateEndpoint();
+			Made->Server = NewObject<UNetDriver>(GetTransientPackage(), UNetDriver::StaticClass());
+			Made->Server->AddToRoot();
+			FString Error;
+			Made->Server->InitListen(Made->ServerWorld, Made->ServerEnd, Error);
+
+			// A client joins while the harness records the server's datagrams to it.
+			UGameInstance* ClientInstance = NewGameInstance();
+			FString PlayerError;
+			ClientInstance->CreateLocalPlayer(0, PlayerError, false);
+			UWorld* ClientWorld = NewWorld(ClientInstance, NM_Client);
+			TSharedPtr<INetTransport> ClientEnd = Made->Network.CreateEndpoint();
+			Made->PeerAddress = ClientEnd->GetLocalAddress();
+			Made->PeerEnd = ClientEnd;
+			UNetDriver* Client = NewObject<UNetDriver>(GetTransientPackage(), UNetDriver::StaticClass());
+			Client->AddToRoot();
+			Client->InitConnect(ClientWorld, ClientEnd, Made->ServerEnd->GetLocalAddress(), Error);
+			for (int32 Frame = 0; Frame < 40; ++Frame)
+			{
+				Made->Network.AdvanceTime(1.0 / 30.0);
+				Made->Server->TickDispatch(1.f / 30.f);
+				ClientEnd->Receive([&](int32 From, const TArray<uint8>& Bytes) {
+					Made->Recorded.push_back(Bytes);
+					Client->ReceiveDatagram(From, Bytes.GetData(), Bytes.Num());
+				});
+				GEngine->Tick(1.f / 30.f);
+				Made->Server->TickFlush(1.f / 30.f);
+				Client->TickFlush(1.f / 30.f);
+			}
+			Client->Shutdown();
+			Client->RemoveFromRoot();
+			DestroyWorld(ClientWorld, ClientInstance);
+			return Made;
+		}();
+		return *H;
+	}
+
+	TArray<uint8> Sealed(TArray<uint8> Bytes)
+	{
+		UNetDriver::SealDatagram(Bytes);
+		return Bytes;
+	}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+	FHarness& H = Harness();
+	if (Size > 4096)
+	{
+		return 0;
+	}
+	const int32 NumRecorded = (int32)H.Recorded.size();
+	const int32 Prefix = (Size > 0 && NumRecorded > 0) ? Data[0] % NumRecorded : 0;
+
+	TArray<uint8> Raw;
+	Raw.Append(Data, (int32)Size);
+	TArray<uint8> Overlay;
+	if (NumRecorded > 0)
+	{
+		// The recorded datagrams end in their checksum; mutate the body and seal again.
+		Overlay = H.Recorded[(size_t)Prefix];
+		Overlay.SetNum(Overlay.Num() > 4 ? Overlay.Num() - 4 : 0);
+		for (size_t I = 1; I < Size && Overlay.Num() > 0; ++I)
+		{
+			Overlay[(int32)((I - 1) % (size_t)Overlay.Num())] ^= Data[I];
+		}
+		if (Size > 1 && (Data[1] & 1))
+		{
+			Overlay.SetNum(Overlay.Num() * (int32)(Data[1] >> 1) / 128);
+		}
+	}
+
+	UGameInstance* Instance = NewGameInstance();
+	FString Error;
+	Instance->CreateLocalPlayer(0, Error, false);
+	UWorld* World = NewWorld(Instance, NM_Client);
+	UNetDriver* Client = NewObject<UNetDriver>(GetTransientPackage(), UNetDriver::StaticClass());
+	Client->AddToRoot();
+	// The client's own datagrams go to an address nobody has, so the real server is not involved.
+	static TSharedPtr<INetTransport> End = H.Network.CreateEndpoint();
+	const int32 ServerAddress = 1 << 30;
+	Client->InitConnect(World, End, ServerAddress, Error);
+	for (int32 I = 0; I < Prefix; ++I)
+	{
+		Client->ReceiveDatagram(ServerAddress, H.Recorded[(size_t)I].GetData(), H.Recorded[(size_t)I].Num());
+	}
+	const TArray<uint8> SealedOverlay = Sealed(Overlay);
+	const TArray<uint8> SealedRaw = Sealed(Raw);
+	Client->ReceiveDatagram(ServerAddress, SealedOverlay.GetData(), SealedOverlay.Num());
+	Client->ReceiveDatagram(ServerAddress, SealedRaw.GetData(), SealedRaw.Num());
+	Client->ReceiveDatagram(ServerAddress, Data, (int32)Size);
+	Client->TickFlush(1.f / 30.f);
+	GEngine->Tick(1.f / 30.f);
+
+	H.Server->ReceiveDatagram(100000 + (H.Inputs % 64), SealedRaw.GetData(), SealedRaw.Num());
+	H.Server->ReceiveDatagram(H.PeerAddress, SealedRaw.GetData(), SealedRaw.Num());
+	H.Server->ReceiveDatagram(H.PeerAddress, SealedOverlay.GetData(), SealedOverlay.Num());
+	H.Server->TickFlush(1.f / 30.f);
+	H.Server->TickDispatch(1.f / 30.f);
+	H.PeerEnd->Receive([](int32, const TArray<uint8>&) {});
+
+	Client->Shutdown();
+	Client->RemoveFromRoot();
+	DestroyWorld(World, Instance);
+	if (++H.Inputs % 128 == 0)
+	{
+		CollectGarbage(RF_NoFlags);
+	}
+	return 0;
+}
