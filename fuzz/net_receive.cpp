@@ -8,6 +8,8 @@
 #include "Engine/GameInstance.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
+#include "Engine/Level.h"
+#include "GameFramework/Actor.h"
 #include "Net/InProcessNetwork.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -143,10 +145,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 		}
 	}
 
-	UGameInstance* Instance = NewGameInstance();
+	// One client world serves every input; each input gets a fresh driver, and what the previous
+	// one spawned is destroyed first.
+	static UWorld* World = [] {
+		UGameInstance* Instance = NewGameInstance();
+		FString PlayerError;
+		Instance->CreateLocalPlayer(0, PlayerError, false);
+		return NewWorld(Instance, NM_Client);
+	}();
+	for (AActor* Actor : TArray<AActor*>(World->PersistentLevel->Actors))
+	{
+		if (Actor && Actor->HasAnyFlags(RF_Transient))
+		{
+			World->DestroyActor(Actor);
+		}
+	}
 	FString Error;
-	Instance->CreateLocalPlayer(0, Error, false);
-	UWorld* World = NewWorld(Instance, NM_Client);
 	UNetDriver* Client = NewObject<UNetDriver>(GetTransientPackage(), UNetDriver::StaticClass());
 	Client->AddToRoot();
 	// The client's own datagrams go to an address nobody has, so the real server is not involved.
@@ -174,7 +188,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 
 	Client->Shutdown();
 	Client->RemoveFromRoot();
-	DestroyWorld(World, Instance);
 	if (++H.Inputs % 128 == 0)
 	{
 		CollectGarbage(RF_NoFlags);

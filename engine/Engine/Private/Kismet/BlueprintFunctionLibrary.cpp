@@ -1,0 +1,1 @@
+#include "Kismet/BlueprintFunctionLibrary.h"

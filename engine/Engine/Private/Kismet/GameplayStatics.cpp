@@ -1,0 +1,1 @@
+#include "Kismet/GameplayStatics.h"

@@ -1,0 +1,280 @@
+#include "Kismet/GameplayStatics.h"
+
+#include "GameFramework/SaveGame.h"
+#include "HAL/FileManager.h"
+#include "Misc/Crc.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "SaveGameArchive.h"
+#include "Serialization/MemoryReader.h"
+#include "Serialization/MemoryWriter.h"
+#include "UObject/Class.h"
+#include "UObject/Package.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogSaveGame, Log, All);
+
+// A save file: header, then the object's tagged properties.
+//   uint32 magic "VSAV", uint32 format version,
+//   uint32 class path length (UTF-8 bytes), class path,
+//   uint32 payload length, uint32 CRC-32 of the payload, payload.
+// All integers little-endian. The payload is read only after its length and
+// checksum match, so a damaged file is refused before any property is read.
+namespace
+{
+	constexpr uint32 SaveMagic = 0x56415356u;  // "VSAV"
+	constexpr uint32 SaveFormatVersion = 1;
+	constexpr uint32 MaxClassPathBytes = 1024;
+	constexpr int32 MaxSlotNameLength = 100;
+	// Bigger than any farm; keeps a hostile length field from costing memory.
+	constexpr int64 MaxSaveFileBytes = 256 * 1024 * 1024;
+
+	FString GLastSaveError;
+	UGameplayStatics::ESaveWriteFault GWriteFault = UGameplayStatics::ESaveWriteFault::None;
+
+	bool Fail(const FString& Reason)
+	{
+		GLastSaveError = Reason;
+		UE_LOG(LogSaveGame, Warning, TEXT("%s"), *Reason);
+		return false;
+	}
+
+	void PutU32(TArray<uint8>& Out, uint32 V)
+	{
+		for (int32 I = 0; I < 4; ++I) Out.Add(static_cast<uint8>(V >> (8 * I)));
+	}
+
+	bool GetU32(const TArray<uint8>& In, int64& Pos, uint32& Out)
+	{
+		if (Pos < 0 || Pos + 4 > In.Num()) return false;
+		Out = 0;
+		for (int32 I = 0; I < 4; ++I) Out |= static_cast<uint32>(In[static_cast<int32>(Pos + I)]) << (8 * I);
+		Pos += 4;
+		return true;
+	}
+
+	USaveGame* ReadSaveBytes(const TArray<uint8>& Bytes)
+	{
+		int64 Pos = 0;
+		uint32 Magic = 0, Version = 0, PathBytes = 0, PayloadBytes = 0, PayloadCrc = 0;
+		if (!GetU32(Bytes, Pos, Magic) || Magic != SaveMagic)
+		{
+			Fail(TEXT("not a save file (wrong magic)"));
+			return nullptr;
+		}
+		if (!GetU32(Bytes, Pos, Version))
+		{
+			Fail(TEXT("save file is truncated (no version)"));
+			return nullptr;
+		}
+		if (Version == 0 || Version > SaveFormatVersion)
+		{
+			Fail(FString::Printf(TEXT("save file format %u is not supported (newest known: %u)"), Version, SaveFormatVersion));
+			return nullptr;
+		}
+		if (!GetU32(Bytes, Pos, PathBytes) || PathBytes == 0 || PathBytes > MaxClassPathBytes || Pos + PathBytes > Bytes.Num())
+		{
+			Fail(TEXT("save file is truncated or has a bad class path length"));
+			return nullptr;
+		}
+		const std::string PathUtf8(reinterpret_cast<const char*>(Bytes.GetData() + Pos), PathBytes);
+		Pos += PathBytes;
+		if (!GetU32(Bytes, Pos, PayloadBytes) || !GetU32(Bytes, Pos, PayloadCrc))
+		{
+			Fail(TEXT("save file is truncated (no payload header)"));
+			return nullptr;
+		}
+		if (Pos + PayloadBytes != Bytes.Num())
+		{
+			Fail(Pos + PayloadBytes > Bytes.Num() ? FString(TEXT("save file is truncated")) : FString(TEXT("save file has bytes after its payload")));
+			return nullptr;
+		}
+		if (FCrc::MemCrc32(Bytes.GetData() + Pos, static_cast<int32>(PayloadBytes)) != PayloadCrc)
+		{
+			Fail(TEXT("save file is corrupt (checksum mismatch)"));
+			return nullptr;
+		}
+
+		const FString ClassPath(PathUtf8);
+		UClass* Class = FindObject<UClass>(nullptr, *ClassPath);
+		if (!Class) Class = StaticLoadClass(UObject::StaticClass(), nullptr, *ClassPath, nullptr, LOAD_NoWarn | LOAD_Quiet);
+		if (!Class)
+		{
+			Fail(FString::Printf(TEXT("save file names an unknown class %s"), *ClassPath));
+			return nullptr;
+		}
+		if (!Class->IsChildOf(USaveGame::StaticClass()) || Class->HasAnyClassFlags(CLASS_Abstract))
+		{
+			Fail(FString::Printf(TEXT("save file class %s is not a save game class"), *ClassPath));
+			return nullptr;
+		}
+
+		TArray<uint8> Payload;
+		Payload.Append(Bytes.GetData() + Pos, static_cast<int32>(PayloadBytes));
+		USaveGame* Object = NewObject<USaveGame>(GetTransientPackage(), Class);
+		FMemoryReader Reader(Payload, true);
+		FSaveGameArchive Ar(Reader);
+		Class->SerializeTaggedProperties(Ar, reinterpret_cast<uint8*>(Object), Class, reinterpret_cast<uint8*>(Class->GetDefaultObject()));
+		if (Ar.IsError() || Reader.IsError() || Reader.Tell() != Reader.TotalSize())
+		{
+			Fail(TEXT("save file payload is malformed"));
+			return nullptr;
+		}
+		GLastSaveError.Reset();
+		return Object;
+	}
+
+	bool WriteSaveBytes(USaveGame* Object, TArray<uint8>& OutBytes)
+	{
+		if (!Object) return Fail(TEXT("no save game object"));
+		UClass* Class = Object->GetClass();
+		TArray<uint8> Payload;
+		FMemoryWriter Writer(Payload, true);
+		FSaveGameArchive Ar(Writer);
+		Class->SerializeTaggedProperties(Ar, reinterpret_cast<uint8*>(Object), Class, reinterpret_cast<uint8*>(Class->GetDefaultObject()));
+		if (Ar.IsError() || Writer.IsError()) return Fail(TEXT("the save game object could not be serialized"));
+
+		const FString ClassPath = Class->GetPathName();
+		const std::string PathUtf8 = ClassPath.ToUtf8();
+		if (PathUtf8.empty() || PathUtf8.size() > MaxClassPathBytes) return Fail(TEXT("the save game class path is too long"));
+
+		OutBytes.Reset();
+		PutU32(OutBytes, SaveMagic);
+		PutU32(OutBytes, SaveFormatVersion);
+		PutU32(OutBytes, static_cast<uint32>(PathUtf8.size()));
+		OutBytes.Append(reinterpret_cast<const uint8*>(PathUtf8.data()), static_cast<int32>(PathUtf8.size()));
+		PutU32(OutBytes, static_cast<uint32>(Payload.Num()));
+		PutU32(OutBytes, FCrc::MemCrc32(Payload.GetData(), Payload.Num()));
+		OutBytes.Append(Payload);
+		return true;
+	}
+
+	FString SaveDir()
+	{
+		return FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("SaveGames"));
+	}
+}
+
+bool UGameplayStatics::IsValidSaveSlotName(const FString& SlotName)
+{
+	if (SlotName.IsEmpty() || SlotName.Len() > MaxSlotNameLength) return false;
+	if (SlotName.Contains(TEXT(".."), ESearchCase::CaseSensitive) || SlotName == TEXT(".")) return false;
+	for (TCHAR C : SlotName)
+	{
+		if (C < 32 || C == 127 || C == TEXT('/') || C == TEXT('\\') || C == TEXT(':') || C == TEXT('*') || C == TEXT('?') ||
+			C == TEXT('"') || C == TEXT('<') || C == TEXT('>') || C == TEXT('|'))
+		{
+			return false;
+		}
+	}
+	// Names some file systems silently change.
+	const TCHAR Last = (*SlotName)[SlotName.Len() - 1];
+	return Last != TEXT(' ') && Last != TEXT('.') && (*SlotName)[0] != TEXT(' ');
+}
+
+FString UGameplayStatics::GetSaveGameFilePath(const FString& SlotName, int32 UserIndex)
+{
+	if (!IsValidSaveSlotName(SlotName) || UserIndex < 0) return FString();
+	const FString File = UserIndex == 0 ? SlotName : FString::Printf(TEXT("%s_%d"), *SlotName, UserIndex);
+	return FPaths::Combine(SaveDir(), File + TEXT(".sav"));
+}
+
+const FString& UGameplayStatics::GetLastSaveGameError()
+{
+	return GLastSaveError;
+}
+
+void UGameplayStatics::SetSaveWriteFaultForTesting(ESaveWriteFault Fault)
+{
+	GWriteFault = Fault;
+}
+
+USaveGame* UGameplayStatics::CreateSaveGameObject(TSubclassOf<USaveGame> SaveGameClass)
+{
+	UClass* Class = SaveGameClass.Get();
+	if (!Class || Class->HasAnyClassFlags(CLASS_Abstract) || !Class->IsChildOf(USaveGame::StaticClass())) return nullptr;
+	return NewObject<USaveGame>(GetTransientPackage(), Class);
+}
+
+bool UGameplayStatics::SaveGameToMemory(USaveGame* SaveGameObject, TArray<uint8>& OutSaveData)
+{
+	if (!WriteSaveBytes(SaveGameObject, OutSaveData)) return false;
+	GLastSaveError.Reset();
+	return true;
+}
+
+USaveGame* UGameplayStatics::LoadGameFromMemory(const TArray<uint8>& SaveData)
+{
+	return ReadSaveBytes(SaveData);
+}
+
+bool UGameplayStatics::SaveGameToSlot(USaveGame* SaveGameObject, const FString& SlotName, const int32 UserIndex)
+{
+	const FString Path = GetSaveGameFilePath(SlotName, UserIndex);
+	if (Path.IsEmpty()) return Fail(FString::Printf(TEXT("refused save slot name '%s'"), *SlotName.Left(MaxSlotNameLength)));
+	TArray<uint8> Bytes;
+	if (!WriteSaveBytes(SaveGameObject, Bytes)) return false;
+
+	IFileManager& Files = IFileManager::Get();
+	if (!Files.MakeDirectory(*SaveDir(), true)) return Fail(FString::Printf(TEXT("cannot create %s"), *SaveDir()));
+	const FString Temp = Path + TEXT(".tmp");
+	if (GWriteFault == ESaveWriteFault::FailWrite)
+	{
+		TArray<uint8> Part;
+		Part.Append(Bytes.GetData(), Bytes.Num() / 2);
+		FFileHelper::SaveArrayToFile(Part, *Temp);
+		Files.Delete(*Temp);
+		return Fail(FString::Printf(TEXT("writing %s failed"), *Temp));
+	}
+	if (!FFileHelper::SaveArrayToFile(Bytes, *Temp))
+	{
+		Files.Delete(*Temp);
+		return Fail(FString::Printf(TEXT("writing %s failed"), *Temp));
+	}
+	if (GWriteFault == ESaveWriteFault::FailReplace || !Files.Move(*Path, *Temp, true))
+	{
+		Files.Delete(*Temp);
+		return Fail(FString::Printf(TEXT("replacing %s failed"), *Path));
+	}
+	GLastSaveError.Reset();
+	return true;
+}
+
+USaveGame* UGameplayStatics::LoadGameFromSlot(const FString& SlotName, const int32 UserIndex)
+{
+	const FString Path = GetSaveGameFilePath(SlotName, UserIndex);
+	if (Path.IsEmpty())
+	{
+		Fail(FString::Printf(TEXT("refused save slot name '%s'"), *SlotName.Left(MaxSlotNameLength)));
+		return nullptr;
+	}
+	const int64 Size = IFileManager::Get().FileSize(*Path);
+	if (Size < 0)
+	{
+		Fail(FString::Printf(TEXT("no save game in slot %s"), *SlotName));
+		return nullptr;
+	}
+	if (Size > MaxSaveFileBytes)
+	{
+		Fail(FString::Printf(TEXT("save file %s is too large"), *Path));
+		return nullptr;
+	}
+	TArray<uint8> Bytes;
+	if (!FFileHelper::LoadFileToArray(Bytes, *Path))
+	{
+		Fail(FString::Printf(TEXT("cannot read %s"), *Path));
+		return nullptr;
+	}
+	return ReadSaveBytes(Bytes);
+}
+
+bool UGameplayStatics::DoesSaveGameExist(const FString& SlotName, const int32 UserIndex)
+{
+	const FString Path = GetSaveGameFilePath(SlotName, UserIndex);
+	return !Path.IsEmpty() && IFileManager::Get().FileSize(*Path) >= 0;
+}
+
+bool UGameplayStatics::DeleteGameInSlot(const FString& SlotName, const int32 UserIndex)
+{
+	const FString Path = GetSaveGameFilePath(SlotName, UserIndex);
+	return !Path.IsEmpty() && IFileManager::Get().Delete(*Path);
+}

@@ -1,0 +1,256 @@
+#include "Collision/CollisionGeometry.h"
+#include "Components/HierarchicalInstancedStaticMeshComponent.h"
+#include "Components/InstancedStaticMeshComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Engine/CollisionProfile.h"
+#include "Engine/StaticMesh.h"
+#include "Engine/StaticMeshActor.h"
+
+namespace
+{
+	FBox TransformedMeshBox(const UStaticMesh* Mesh, const FTransform& LocalToWorld)
+	{
+		const FBox Local = Mesh->GetBoundingBox();
+		const FCollisionOrientedBox Box = FCollisionOrientedBox::FromLocalBox(LocalToWorld, Local.GetCenter(), Local.GetExtent());
+		FVector Min, Max;
+		Box.GetAxisAlignedBounds(Min, Max);
+		return FBox(Min, Max);
+	}
+}
+
+// ---- UStaticMesh ------------------------------------------------------------------
+
+UStaticMesh::UStaticMesh()
+{
+	BoundingBox = FBox(FVector::ZeroVector, FVector::ZeroVector);
+}
+
+FBoxSphereBounds UStaticMesh::GetBounds() const
+{
+	return FBoxSphereBounds(BoundingBox);
+}
+
+// ---- UStaticMeshComponent ---------------------------------------------------------
+
+UStaticMeshComponent::UStaticMeshComponent()
+{
+	StaticMesh = nullptr;
+	SetCollisionProfileName(UCollisionProfile::BlockAllDynamic_ProfileName);
+}
+
+bool UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh)
+{
+	if (NewMesh == StaticMesh)
+	{
+		return false;
+	}
+	StaticMesh = NewMesh;
+	UpdateBounds();
+	MarkRenderStateDirty();
+	return true;
+}
+
+FBoxSphereBounds UStaticMeshComponent::CalcBounds(const FTransform& LocalToWorld) const
+{
+	if (!StaticMesh)
+	{
+		return FBoxSphereBounds(LocalToWorld.GetLocation(), FVector::ZeroVector, 0.f);
+	}
+	return FBoxSphereBounds(TransformedMeshBox(StaticMesh, LocalToWorld));
+}
+
+bool UStaticMeshComponent::GetCollisionItemBox(int32 Item, FCollisionOrientedBox& OutBox) const
+{
+	if (!StaticMesh)
+	{
+		return false;
+	}
+	const FBox Local = StaticMesh->GetBoundingBox();
+	OutBox = FCollisionOrientedBox::FromLocalBox(GetComponentTransform(), Local.GetCenter(), Local.GetExtent());
+	return true;
+}
+
+// ---- UInstancedStaticMeshComponent ------------------------------------------------
+
+UInstancedStaticMeshComponent::UInstancedStaticMeshComponent()
+{
+	NumCustomDataFloats = 0;
+	InstanceStartCullDistance = 0;
+	InstanceEndCullDistance = 0;
+}
+
+int32 UInstancedStaticMeshComponent::AddInstance(const FTransform& InstanceTransform, bool bWorldSpace)
+{
+	if (IsBeingDestroyed() || IsPendingKill())
+	{
+		return INDEX_NONE;
+	}
+	SyncCustomDataLayout();
+	const int32 Index = InstanceTransforms.Add(bWorldSpace ? InstanceTransform.GetRelativeTransform(GetComponentTransform()) : InstanceTransform);
+	PerInstanceCustomData.AddZeroed(CustomDataStride);
+	// Grow the bounds by the new instance alone: pools add thousands of
+	// instances, and a full recompute per add would be quadratic.
+	Super::MarkRenderStateDirty();
+	if (StaticMesh)
+	{
+		const FBox Added = TransformedMeshBox(StaticMesh, InstanceTransforms[Index] * GetComponentTransform());
+		Bounds = FBoxSphereBounds(Index == 0 ? Added : Bounds.GetBox() + Added);
+	}
+	return Index;
+}
+
+bool UInstancedStaticMeshComponent::UpdateInstanceTransform(int32 InstanceIndex, const FTransform& NewInstanceTransform, bool bWorldSpace,
+                                                            bool bMarkRenderStateDirty, bool bTeleport)
+{
+	if (!InstanceTransforms.IsValidIndex(InstanceIndex))
+	{
+		return false;
+	}
+	InstanceTransforms[InstanceIndex] = bWorldSpace ? NewInstanceTransform.GetRelativeTransform(GetComponentTransform()) : NewInstanceTransform;
+	if (bMarkRenderStateDirty)
+	{
+		MarkRenderStateDirty();
+	}
+	return true;
+}
+
+bool UInstancedStaticMeshComponent::BatchUpdateInstancesTransforms(int32 StartInstanceIndex, const TArray<FTransform>& NewInstancesTransforms,
+                                                                   bool bWorldSpace, bool bMarkRenderStateDirty, bool bTeleport)
+{
+	const int32 Count = NewInstancesTransforms.Num();
+	if (StartInstanceIndex < 0 || Count > InstanceTransforms.Num() - StartInstanceIndex)
+	{
+		return false;
+	}
+	const FTransform& ComponentTransform = GetComponentTransform();
+	for (int32 i = 0; i < Count; ++i)
+	{
+		const FTransform& New = NewInstancesTransforms[i];
+		InstanceTransforms[StartInstanceIndex + i] = bWorldSpace ? New.GetRelativeTransform(ComponentTransform) : New;
+	}
+	if (bMarkRenderStateDirty)
+	{
+		MarkRenderStateDirty();
+	}
+	return true;
+}
+
+bool UInstancedStaticMeshComponent::GetInstanceTransform(int32 InstanceIndex, FTransform& OutInstanceTransform, bool bWorldSpace) const
+{
+	if (!InstanceTransforms.IsValidIndex(InstanceIndex))
+	{
+		return false;
+	}
+	OutInstanceTransform = bWorldSpace ? InstanceTransforms[InstanceIndex] * GetComponentTransform() : InstanceTransforms[InstanceIndex];
+	return true;
+}
+
+void UInstancedStaticMeshComponent::SyncCustomDataLayout() const
+{
+	const int32 NewStride = FMath::Max(NumCustomDataFloats, 0);
+	const int32 NumInstances = InstanceTransforms.Num();
+	if (NewStride == CustomDataStride && PerInstanceCustomData.Num() == NumInstances * NewStride)
+	{
+		return;
+	}
+	TArray<float> NewData;
+	NewData.SetNumZeroed(NumInstances * NewStride);
+	const int32 Keep = FMath::Min(NewStride, CustomDataStride);
+	for (int32 Instance = 0; Instance < NumInstances; ++Instance)
+	{
+		for (int32 i = 0; i < Keep; ++i)
+		{
+			const int32 OldIndex = Instance * CustomDataStride + i;
+			if (PerInstanceCustomData.IsValidIndex(OldIndex))
+			{
+				NewData[Instance * NewStride + i] = PerInstanceCustomData[OldIndex];
+			}
+		}
+	}
+	PerInstanceCustomData = MoveTemp(NewData);
+	CustomDataStride = NewStride;
+}
+
+void UInstancedStaticMeshComponent::SetNumCustomDataFloats(int32 InNumCustomDataFloats)
+{
+	NumCustomDataFloats = FMath::Max(InNumCustomDataFloats, 0);
+	SyncCustomDataLayout();
+}
+
+bool UInstancedStaticMeshComponent::SetCustomDataValue(int32 InstanceIndex, int32 CustomDataIndex, float CustomDataValue, bool bMarkRenderStateDirty)
+{
+	SyncCustomDataLayout();
+	if (!InstanceTransforms.IsValidIndex(InstanceIndex) || CustomDataIndex < 0 || CustomDataIndex >= CustomDataStride)
+	{
+		return false;
+	}
+	PerInstanceCustomData[InstanceIndex * CustomDataStride + CustomDataIndex] = CustomDataValue;
+	if (bMarkRenderStateDirty)
+	{
+		MarkRenderStateDirty();
+	}
+	return true;
+}
+
+float UInstancedStaticMeshComponent::GetCustomDataValue(int32 InstanceIndex, int32 CustomDataIndex) const
+{
+	SyncCustomDataLayout();
+	if (!InstanceTransforms.IsValidIndex(InstanceIndex) || CustomDataIndex < 0 || CustomDataIndex >= CustomDataStride)
+	{
+		return 0.f;
+	}
+	return PerInstanceCustomData[InstanceIndex * CustomDataStride + CustomDataIndex];
+}
+
+void UInstancedStaticMeshComponent::SetCullDistances(int32 StartCullDistance, int32 EndCullDistance)
+{
+	if (InstanceStartCullDistance != StartCullDistance || InstanceEndCullDistance != EndCullDistance)
+	{
+		InstanceStartCullDistance = StartCullDistance;
+		InstanceEndCullDistance = EndCullDistance;
+		MarkRenderStateDirty();
+	}
+}
+
+void UInstancedStaticMeshComponent::MarkRenderStateDirty()
+{
+	Super::MarkRenderStateDirty();
+	UpdateBounds();
+}
+
+FBoxSphereBounds UInstancedStaticMeshComponent::CalcBounds(const FTransform& LocalToWorld) const
+{
+	if (!StaticMesh || InstanceTransforms.Num() == 0)
+	{
+		return FBoxSphereBounds(LocalToWorld.GetLocation(), FVector::ZeroVector, 0.f);
+	}
+	FBox Total(ForceInit);
+	for (const FTransform& Instance : InstanceTransforms)
+	{
+		Total += TransformedMeshBox(StaticMesh, Instance * LocalToWorld);
+	}
+	return FBoxSphereBounds(Total);
+}
+
+bool UInstancedStaticMeshComponent::GetCollisionItemBox(int32 Item, FCollisionOrientedBox& OutBox) const
+{
+	if (!StaticMesh || !InstanceTransforms.IsValidIndex(Item))
+	{
+		return false;
+	}
+	const FBox Local = StaticMesh->GetBoundingBox();
+	OutBox = FCollisionOrientedBox::FromLocalBox(InstanceTransforms[Item] * GetComponentTransform(), Local.GetCenter(), Local.GetExtent());
+	return true;
+}
+
+UHierarchicalInstancedStaticMeshComponent::UHierarchicalInstancedStaticMeshComponent() = default;
+
+// ---- AStaticMeshActor -------------------------------------------------------------
+
+AStaticMeshActor::AStaticMeshActor()
+{
+	StaticMeshComponent = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("StaticMeshComponent0"));
+	StaticMeshComponent->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+	StaticMeshComponent->SetMobility(EComponentMobility::Static);
+	SetRootComponent(StaticMeshComponent);
+}

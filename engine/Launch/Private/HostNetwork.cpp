@@ -1,0 +1,132 @@
+#include "HostNetwork.h"
+
+#include "CoreMinimal.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Testing/NetSession.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace VeLaunch
+{
+	namespace
+	{
+		std::string Lower(std::string S)
+		{
+			for (char& C : S) C = (C >= 'A' && C <= 'Z') ? char(C - 'A' + 'a') : C;
+			return S;
+		}
+
+		bool ParseFloat(const std::string& Value, float Min, float Max, float& Out)
+		{
+			char* End = nullptr;
+			const double Parsed = std::strtod(Value.c_str(), &End);
+			if (Value.empty() || *End != '\0' || !(Parsed >= Min && Parsed <= Max))
+			{
+				return false;
+			}
+			Out = (float)Parsed;
+			return true;
+		}
+	}
+
+	bool ParseNetSwitch(const std::string& Arg, FHostNetOptions& Options, bool& bOutHandled, std::string& OutError)
+	{
+		const std::string L = Lower(Arg);
+		bOutHandled = true;
+		if (L == "-listen")
+		{
+			Options.bListen = true;
+			return true;
+		}
+		if (L == "-dedicated")
+		{
+			Options.bDedicated = true;
+			return true;
+		}
+		const std::string ClientsSwitch = "-clients=";
+		const std::string DelaySwitch = "-netdelay=";
+		const std::string LossSwitch = "-netloss=";
+		if (L.rfind(ClientsSwitch, 0) == 0)
+		{
+			const std::string Value = Arg.substr(ClientsSwitch.size());
+			char* End = nullptr;
+			const long Count = std::strtol(Value.c_str(), &End, 10);
+			if (Value.empty() || *End != '\0' || Count < 0 || Count > 64)
+			{
+				OutError = "-Clients= takes a number of clients from 0 to 64, not '" + Value + "'";
+				return false;
+			}
+			Options.Clients = (int)Count;
+			return true;
+		}
+		if (L.rfind(DelaySwitch, 0) == 0)
+		{
+			if (!ParseFloat(Arg.substr(DelaySwitch.size()), 0.0f, 10.0f, Options.Delay))
+			{
+				OutError = "-NetDelay= takes seconds from 0 to 10";
+				return false;
+			}
+			return true;
+		}
+		if (L.rfind(LossSwitch, 0) == 0)
+		{
+			if (!ParseFloat(Arg.substr(LossSwitch.size()), 0.0f, 1.0f, Options.Loss))
+			{
+				OutError = "-NetLoss= takes a fraction from 0 to 1";
+				return false;
+			}
+			return true;
+		}
+		bOutHandled = false;
+		return true;
+	}
+
+	int RunNetworkedMap(const std::string& MapArgument, int Frames, const FHostNetOptions& Options)
+	{
+		std::string Map = MapArgument;
+		if (Map.empty())
+		{
+			FString Default;
+			const TCHAR* Section = TEXT("/Script/EngineSettings.GameMapsSettings");
+			if (GConfig && (GConfig->GetString(Section, TEXT("GameDefaultMap"), Default, GEngineIni) || GConfig->GetString(Section, TEXT("GameDefaultMap"), Default, GGameIni)))
+			{
+				Map = Default.ToUtf8();
+			}
+		}
+		if (Map.empty())
+		{
+			std::fprintf(stderr, "error: no map given and the project names no GameDefaultMap\n");
+			return 1;
+		}
+		FNetSessionOptions SessionOptions;
+		SessionOptions.bDedicatedServer = Options.bDedicated;
+		SessionOptions.NumClients = Options.Clients;
+		SessionOptions.FrameSeconds = 1.0f / 60.0f;
+		SessionOptions.Delay = Options.Delay;
+		SessionOptions.UnreliableLoss = Options.Loss;
+		SessionOptions.MapName = FString::FromUtf8(Map.c_str());
+		int Result = 0;
+		{
+			FNetSession Session(SessionOptions);
+			FString Error;
+			if (!Session.Start(Error))
+			{
+				std::fprintf(stderr, "error: %s\n", Error.ToUtf8().c_str());
+				Result = 1;
+			}
+			else
+			{
+				Session.Step(Frames);
+				std::printf("session: %s with %d client%s, %d frames\n", Options.bDedicated ? "dedicated server" : "listen server", Options.Clients,
+					Options.Clients == 1 ? "" : "s", Frames);
+				for (int32 I = 0; I < Session.GetNumMachines(); ++I)
+				{
+					std::printf("%s\n", Session.GetMachineSummary(I).ToUtf8().c_str());
+				}
+			}
+		}
+		std::fflush(stdout);
+		return Result;
+	}
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace VeLaunch
+{
+	// -Listen (a listen server), -Dedicated (a dedicated server), -Clients=<n> (clients in the same
+	// process, 1 by default), -NetDelay=<seconds>, -NetLoss=<0..1> (unreliable traffic lost).
+	struct FHostNetOptions
+	{
+		bool bListen = false;
+		bool bDedicated = false;
+		int Clients = 1;
+		float Delay = 0.0f;
+		float Loss = 0.0f;
+		bool WantsNetwork() const { return bListen || bDedicated; }
+	};
+
+	// True when Arg is one of the switches above (then OutError tells a malformed value).
+	bool ParseNetSwitch(const std::string& Arg, FHostNetOptions& Options, bool& bOutHandled, std::string& OutError);
+
+	// Runs the map (or the project's GameDefaultMap) on a server and its clients for Frames frames
+	// of 1/60 s and prints each machine's summary. Returns the exit code.
+	int RunNetworkedMap(const std::string& MapArgument, int Frames, const FHostNetOptions& Options);
+}

@@ -1,0 +1,194 @@
+#include "HostWorld.h"
+
+#include "CoreMinimal.h"
+#include "Components/SceneComponent.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/Level.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PawnMovementComponent.h"
+#include "GameFramework/PlayerController.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Testing/ScriptedInput.h"
+#include "UObject/Package.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace VeLaunch
+{
+	namespace
+	{
+		constexpr float FrameSeconds = 1.0f / 60.0f;
+		constexpr int MaxFrames = 10000000;
+
+		std::string Lower(std::string S)
+		{
+			for (char& C : S) C = (C >= 'A' && C <= 'Z') ? char(C - 'A' + 'a') : C;
+			return S;
+		}
+
+		// "100", "-2.5": one decimal at most, no trailing ".0".
+		std::string Number(float Value)
+		{
+			char Buffer[64];
+			std::snprintf(Buffer, sizeof(Buffer), "%.1f", Value);
+			std::string Text = Buffer;
+			if (Text.size() > 2 && Text.compare(Text.size() - 2, 2, ".0") == 0) Text.resize(Text.size() - 2);
+			if (Text == "-0") Text = "0";
+			return Text;
+		}
+
+		std::string Where(const FVector& V)
+		{
+			return "(" + Number(V.X) + ", " + Number(V.Y) + ", " + Number(V.Z) + ")";
+		}
+
+		std::string DefaultMap()
+		{
+			FString Map;
+			const TCHAR* Section = TEXT("/Script/EngineSettings.GameMapsSettings");
+			if (GConfig && (GConfig->GetString(Section, TEXT("GameDefaultMap"), Map, GEngineIni) || GConfig->GetString(Section, TEXT("GameDefaultMap"), Map, GGameIni)))
+			{
+				return Map.ToUtf8();
+			}
+			return std::string();
+		}
+
+		void PrintSummary(UWorld* World, int Frames)
+		{
+			std::printf("map: %s (%s)\n", World->GetMapName().ToUtf8().c_str(), World->PersistentLevel->GetOutermost()->GetName().ToUtf8().c_str());
+			AGameModeBase* GameMode = World->GetAuthGameMode();
+			std::printf("game mode: %s\n", GameMode ? GameMode->GetClass()->GetName().ToUtf8().c_str() : "none");
+			std::printf("frames: %d\n", Frames);
+			std::printf("time: %s s\n", Number(World->GetTimeSeconds()).c_str());
+			for (ULevel* Level : World->GetLevels())
+			{
+				for (AActor* Actor : Level->Actors)
+				{
+					// Placed actors; spawned framework actors (transient) and pawns are listed apart.
+					if (!IsValid(Actor) || !Actor->GetRootComponent() || Actor->HasAnyFlags(RF_Transient) || Actor->IsA(APawn::StaticClass()))
+					{
+						continue;
+					}
+					std::string Line = "actor " + Actor->GetName().ToUtf8() + " " + Actor->GetClass()->GetName().ToUtf8() + " at " + Where(Actor->GetActorLocation());
+					if (Actor->Tags.Num() > 0)
+					{
+						Line += " tags:";
+						for (int32 i = 0; i < Actor->Tags.Num(); ++i)
+						{
+							Line += (i ? ", " : " ") + Actor->Tags[i].ToString().ToUtf8();
+						}
+					}
+					std::printf("%s\n", Line.c_str());
+				}
+			}
+			for (FConstPlayerControllerIterator It = World->GetPlayerControllerIterator(); It; ++It)
+			{
+				APlayerController* PC = It->Get();
+				APawn* Pawn = PC->GetPawn();
+				if (!Pawn)
+				{
+					std::printf("player %s: no pawn\n", PC->GetName().ToUtf8().c_str());
+					continue;
+				}
+				const UPawnMovementComponent* Movement = Pawn->GetMovementComponent();
+				const char* State = Movement ? (Movement->IsMovingOnGround() ? "on ground" : (Movement->IsFalling() ? "falling" : "still")) : "no movement";
+				std::printf("pawn %s %s at %s yaw %s %s\n", Pawn->GetName().ToUtf8().c_str(), Pawn->GetClass()->GetName().ToUtf8().c_str(),
+					Where(Pawn->GetActorLocation()).c_str(), Number(PC->GetControlRotation().Yaw).c_str(), State);
+			}
+		}
+	}
+
+	bool ParseRunSwitch(const std::string& Arg, FHostRunOptions& Options, std::string& OutError)
+	{
+		const std::string FramesSwitch = "-frames=";
+		const std::string ScriptSwitch = "-script=";
+		if (Lower(Arg.substr(0, FramesSwitch.size())) == FramesSwitch)
+		{
+			const std::string Value = Arg.substr(FramesSwitch.size());
+			char* End = nullptr;
+			const long long Frames = std::strtoll(Value.c_str(), &End, 10);
+			if (Value.empty() || *End != '\0' || Frames < 0 || Frames > MaxFrames)
+			{
+				OutError = "-Frames= takes a number of frames from 0 to " + std::to_string(MaxFrames) + ", not '" + Value + "'";
+				return false;
+			}
+			Options.Frames = (int)Frames;
+		}
+		else if (Lower(Arg.substr(0, ScriptSwitch.size())) == ScriptSwitch)
+		{
+			Options.ScriptFile = Arg.substr(ScriptSwitch.size());
+			if (Options.ScriptFile.empty())
+			{
+				OutError = "-Script= needs a file";
+				return false;
+			}
+		}
+		return true;
+	}
+
+	int RunMap(const std::string& MapArgument, const FHostRunOptions& Options)
+	{
+		TSharedPtr<FScriptedInput> Script;
+		if (!Options.ScriptFile.empty())
+		{
+			Script = MakeShared<FScriptedInput>();
+			FString Error;
+			if (!FScriptedInput::ParseFile(FString::FromUtf8(Options.ScriptFile.c_str()), *Script, Error))
+			{
+				std::fprintf(stderr, "error: %s\n", Error.ToUtf8().c_str());
+				return 1;
+			}
+		}
+		const std::string Map = MapArgument.empty() ? DefaultMap() : MapArgument;
+		if (Map.empty())
+		{
+			std::fprintf(stderr, "error: no map given and the project names no GameDefaultMap\n");
+			return 1;
+		}
+
+		UEngine* Engine = NewObject<UEngine>(GetTransientPackage(), UEngine::StaticClass());
+		Engine->AddToRoot();
+		Engine->Init();
+		GEngine = Engine;
+		UGameInstance* GameInstance = NewObject<UGameInstance>(Engine, UGameInstance::StaticClass());
+		GameInstance->InitializeStandalone();
+		FString Error;
+		ULocalPlayer* Player = GameInstance->CreateLocalPlayer(0, Error, false);
+		if (Player && Script)
+		{
+			Player->SetInputSource(Script);
+		}
+
+		int Result = 0;
+		if (!Engine->LoadMap(*GameInstance->GetWorldContext(), FString::FromUtf8(Map.c_str()), Error))
+		{
+			std::fprintf(stderr, "error: %s\n", Error.ToUtf8().c_str());
+			Result = 1;
+		}
+		else
+		{
+			int Frames = 0;
+			while (Frames < Options.Frames && !(Script && Script->IsFinished()))
+			{
+				Engine->Tick(FrameSeconds);
+				++Frames;
+			}
+			if (UWorld* World = GameInstance->GetWorld())
+			{
+				PrintSummary(World, Frames);
+			}
+		}
+		Engine->PreExit();
+		Engine->RemoveFromRoot();
+		GEngine = nullptr;
+		CollectGarbage(RF_NoFlags);
+		std::fflush(stdout);
+		return Result;
+	}
+}

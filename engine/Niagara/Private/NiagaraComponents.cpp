@@ -1,0 +1,61 @@
+#include "Engine/PresentationEvents.h"
+#include "Engine/World.h"
+#include "NiagaraComponent.h"
+#include "NiagaraFunctionLibrary.h"
+#include "NiagaraSystem.h"
+
+UNiagaraComponent::UNiagaraComponent()
+{
+	Asset = nullptr;
+}
+
+void UNiagaraComponent::SetAsset(UNiagaraSystem* InAsset)
+{
+	if (Asset != InAsset)
+	{
+		Asset = InAsset;
+		MarkRenderStateDirty();
+	}
+}
+
+UFXSystemAsset* UNiagaraComponent::GetFXSystemAsset() const
+{
+	return Asset;
+}
+
+UNiagaraComponent* UNiagaraFunctionLibrary::SpawnSystemAtLocation(const UObject* WorldContextObject, UNiagaraSystem* SystemTemplate, FVector Location,
+                                                                  FRotator Rotation, FVector Scale, bool bAutoDestroy, bool bAutoActivate,
+                                                                  ENCPoolMethod PoolingMethod, bool bPreCullCheck)
+{
+	UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
+	if (!SystemTemplate || !World || World->IsNetMode(NM_DedicatedServer))
+	{
+		return nullptr;
+	}
+	// Not registered: it simulates nothing, so the collector takes it once
+	// nobody holds it, which is what auto-destroy would do after the effect.
+	UNiagaraComponent* Component = NewObject<UNiagaraComponent>(World);
+	Component->bAutoDestroy = bAutoDestroy;
+	Component->bAutoActivate = bAutoActivate;
+	Component->SetAsset(SystemTemplate);
+	Component->SetWorldTransform(FTransform(Rotation, Location, Scale));
+	if (bAutoActivate)
+	{
+		Component->Activate(true);
+	}
+
+	FEffectEventRecord Record;
+	Record.Kind = EEffectEventKind::NiagaraSystem;
+	Record.Asset = SystemTemplate;
+	Record.AssetPath = SystemTemplate->GetPathName();
+	Record.Component = Component;
+	Record.World = World;
+	Record.Location = Location;
+	Record.Rotation = Rotation;
+	Record.Scale = Scale;
+	Record.bAutoDestroy = bAutoDestroy;
+	Record.bAutoActivate = bAutoActivate;
+	Record.WorldTime = World->GetTimeSeconds();
+	PresentationEvents::ReportEffect(Record);
+	return Component;
+}

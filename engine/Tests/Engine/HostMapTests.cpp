@@ -1,0 +1,90 @@
+#include "CoreMinimal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+	std::filesystem::path Host()
+	{
+		std::error_code Ec;
+		return std::filesystem::read_symlink("/proc/self/exe", Ec).parent_path().parent_path() / "bin" / "VellmoraHost";
+	}
+
+	std::string TestProject()
+	{
+		return std::string(VE_SOURCE_DIR) + "/engine/Tests/TestProject/TestProject.uproject";
+	}
+
+	// Runs the host; returns its exit code and everything it printed.
+	int RunHost(const std::string& Args, std::string& Output)
+	{
+		const std::string Command = Host().string() + " " + Args + " 2>&1";
+		FILE* Pipe = popen(Command.c_str(), "r");
+		if (!Pipe)
+		{
+			return -1;
+		}
+		char Buffer[4096];
+		size_t Read = 0;
+		while ((Read = fread(Buffer, 1, sizeof(Buffer), Pipe)) > 0)
+		{
+			Output.append(Buffer, Read);
+		}
+		const int Status = pclose(Pipe);
+		return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+	}
+
+	bool Has(const std::string& Output, const std::string& Part)
+	{
+		return Output.find(Part) != std::string::npos;
+	}
+}
+
+TEST(HostMap, RunsTheProjectsDefaultMapWithAScriptedPlayer)
+{
+	ASSERT_TRUE(std::filesystem::exists(Host()));
+	const std::string Script = std::string(VE_SOURCE_DIR) + "/engine/Tests/TestProject/Content/Scripts/ShortRun.txt";
+	std::string Output;
+	ASSERT_EQ(RunHost(TestProject() + " -Frames=600 -Script=" + Script, Output), 0) << Output;
+	EXPECT_TRUE(Has(Output, "map: TestMap (/Game/Maps/TestMap)")) << Output;
+	EXPECT_TRUE(Has(Output, "game mode: BP_TestGameMode_C")) << Output;
+	// The script ends at frame 120, before the frame limit.
+	EXPECT_TRUE(Has(Output, "frames: 121")) << Output;
+	EXPECT_TRUE(Has(Output, "actor PlayerStart_0 PlayerStart at (100, 0, 150)")) << Output;
+	EXPECT_TRUE(Has(Output, "actor Box_North Actor at (400, 300, 50) tags: Obstacle")) << Output;
+	// The game mode's character stands on the landscape below the player start
+	// (capsule half height 88 above z = 0).
+	const size_t Pawn = Output.find("pawn Character_");
+	ASSERT_NE(Pawn, std::string::npos) << Output;
+	EXPECT_TRUE(Has(Output.substr(Pawn), "on ground")) << Output;
+	float X = 0, Y = 0, Z = 0;
+	ASSERT_EQ(std::sscanf(Output.c_str() + Output.find(" at (", Pawn), " at (%f, %f, %f)", &X, &Y, &Z), 3) << Output;
+	EXPECT_NEAR(X, 100.0f, 0.5f);
+	EXPECT_NEAR(Z, 88.0f, 0.5f);
+}
+
+TEST(HostMap, FailsClearlyForAMissingProjectMapOrScript)
+{
+	struct FCase
+	{
+		std::string Args;
+		const char* Message;
+	};
+	const FCase Cases[] = {
+		{"/nonexistent/Nope.uproject", "error:"},
+		{TestProject() + " /Game/Maps/NoSuchMap", "error: Map /Game/Maps/NoSuchMap not found"},
+		{TestProject() + " /Game/Maps/Tests/BadClass", "NoSuchActor"},
+		{TestProject() + " -Script=/nonexistent/script.txt", "error: cannot read /nonexistent/script.txt"},
+		{TestProject() + " -Frames=many", "error: -Frames="},
+	};
+	for (const FCase& Case : Cases)
+	{
+		std::string Output;
+		EXPECT_EQ(RunHost(Case.Args, Output), 1) << Case.Args << "\n" << Output;
+		EXPECT_TRUE(Has(Output, Case.Message)) << Case.Args << "\n" << Output;
+	}
+}

@@ -1,0 +1,243 @@
+#include "EngineTestHelpers.h"
+#include "EngineTestTypes.h"
+
+#include "GameFramework/SaveGame.h"
+#include "Kismet/GameplayStatics.h"
+#include "Templates/Casts.h"
+#include "UObject/Package.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	class SaveGameTest : public ::testing::Test
+	{
+	protected:
+		VeTest::FTempDir Root;
+		std::filesystem::path ProjectDir = Root.Path / "Project";
+		VeTest::FScopedProject Project{FString(ProjectDir.string().c_str())};
+
+		void TearDown() override { UGameplayStatics::SetSaveWriteFaultForTesting(UGameplayStatics::ESaveWriteFault::None); }
+
+		static UVeTestSaveGame* MakeSave(double Hours)
+		{
+			UVeTestSaveGame* Save = Cast<UVeTestSaveGame>(UGameplayStatics::CreateSaveGameObject(UVeTestSaveGame::StaticClass()));
+			Save->FarmHours = Hours;
+			return Save;
+		}
+
+		static std::vector<uint8> FileBytes(const std::filesystem::path& Path)
+		{
+			std::ifstream In(Path, std::ios::binary);
+			return std::vector<uint8>((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+		}
+
+		static void WriteBytes(const std::filesystem::path& Path, const std::vector<uint8>& Bytes)
+		{
+			std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+		}
+
+		std::filesystem::path SlotFile(const char* Slot) const { return ProjectDir / "Saved" / "SaveGames" / (std::string(Slot) + ".sav"); }
+	};
+}
+
+TEST_F(SaveGameTest, RoundTripKeepsEverySavedValue)
+{
+	UPackage* Package = CreatePackage(TEXT("/Temp/VeSaveRefs"));
+	UVeTestAsset* Referenced = NewObject<UVeTestAsset>(Package, UVeTestAsset::StaticClass(), TEXT("Target"), RF_Public | RF_Standalone);
+
+	UVeTestSaveGame* Save = MakeSave(1234.5678901234);
+	Save->Version = 3;
+	Save->SavedUtc = FDateTime(638000000000000000ll);
+	Save->Title = NSLOCTEXT("VeTest", "SaveTitle", "Farm \u00B7 one");
+	Save->Effects.Add(FName(TEXT("Hunger")), 0.25f);
+	Save->Effects.Add(FName(TEXT("Energy")), -1.5f);
+	Save->Ref = Referenced;
+	Save->Unsaved = 9;
+	for (int32 F = 0; F < 2; ++F)
+	{
+		Save->Fields.AddDefaulted();
+		FVeTestSaveField& Field = Save->Fields.Last();
+		Field.FieldId = FName(*FString::Printf(TEXT("Map.Field_%d"), F));
+		Field.SimulatedHours = 10.5 * (F + 1);
+		Field.LandChunk = FIntPoint(-3 + F, 7);
+		for (int32 C = 0; C < 3; ++C)
+		{
+			Field.Cells.AddDefaulted();
+			FVeTestSaveCell& Cell = Field.Cells.Last();
+			Cell.CellIndex = F * 10 + C;
+			Cell.Growth = 0.125f * C;
+			Cell.Crop = FSoftObjectPath(TEXT("/VellmoraFarming/Data/DA_Crop_Wheat.DA_Crop_Wheat"));
+		}
+	}
+
+	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(Save, TEXT("Farm"), 0)) << VeTest::ToStd(UGameplayStatics::GetLastSaveGameError());
+	EXPECT_TRUE(std::filesystem::exists(SlotFile("Farm")));
+	EXPECT_TRUE(UGameplayStatics::DoesSaveGameExist(TEXT("Farm"), 0));
+	EXPECT_FALSE(UGameplayStatics::DoesSaveGameExist(TEXT("Farm"), 1)) << "other users have their own slots";
+
+	UVeTestSaveGame* Loaded = Cast<UVeTestSaveGame>(UGameplayStatics::LoadGameFromSlot(TEXT("Farm"), 0));
+	ASSERT_NE(Loaded, nullptr) << VeTest::ToStd(UGameplayStatics::GetLastSaveGameError());
+	EXPECT_NE(Loaded, Save);
+	EXPECT_EQ(Loaded->Version, 3);
+	EXPECT_DOUBLE_EQ(Loaded->FarmHours, 1234.5678901234);
+	EXPECT_EQ(Loaded->SavedUtc.GetTicks(), 638000000000000000ll);
+	EXPECT_EQ(Loaded->Title.ToString(), Save->Title.ToString());
+	EXPECT_TRUE(Loaded->Title.EqualTo(Save->Title));
+	ASSERT_EQ(Loaded->Effects.Num(), 2);
+	EXPECT_FLOAT_EQ(Loaded->Effects.FindRef(FName(TEXT("Energy"))), -1.5f);
+	EXPECT_EQ(Loaded->Ref, Referenced) << "object references travel as paths";
+	EXPECT_EQ(Loaded->Unsaved, 0) << "properties without the SaveGame flag are not stored";
+
+	ASSERT_EQ(Loaded->Fields.Num(), 2);
+	for (int32 F = 0; F < 2; ++F)
+	{
+		const FVeTestSaveField& A = Save->Fields[F];
+		const FVeTestSaveField& B = Loaded->Fields[F];
+		EXPECT_EQ(B.FieldId, A.FieldId);
+		EXPECT_DOUBLE_EQ(B.SimulatedHours, A.SimulatedHours);
+		EXPECT_EQ(B.LandChunk, A.LandChunk);
+		ASSERT_EQ(B.Cells.Num(), 3);
+		for (int32 C = 0; C < 3; ++C)
+		{
+			EXPECT_EQ(B.Cells[C].CellIndex, A.Cells[C].CellIndex);
+			EXPECT_FLOAT_EQ(B.Cells[C].Growth, A.Cells[C].Growth);
+			EXPECT_EQ(B.Cells[C].Crop, A.Cells[C].Crop);
+		}
+	}
+
+	EXPECT_TRUE(UGameplayStatics::DeleteGameInSlot(TEXT("Farm"), 0));
+	EXPECT_FALSE(UGameplayStatics::DoesSaveGameExist(TEXT("Farm"), 0));
+	EXPECT_EQ(UGameplayStatics::LoadGameFromSlot(TEXT("Farm"), 0), nullptr);
+	Referenced->ClearFlags(RF_Standalone);
+}
+
+TEST_F(SaveGameTest, DamagedFilesLoadAsNullWithAReason)
+{
+	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(MakeSave(5.0), TEXT("Good"), 0));
+	const std::vector<uint8> Good = FileBytes(SlotFile("Good"));
+	ASSERT_GT(Good.size(), 24u);
+
+	struct FCase
+	{
+		const char* Name;
+		std::vector<uint8> Bytes;
+		const TCHAR* Reason;
+	};
+	std::vector<FCase> Cases;
+	{
+		std::vector<uint8> B = Good;
+		B[B.size() - 3] ^= 0x10;
+		Cases.push_back({"flipped payload byte", B, TEXT("checksum")});
+	}
+	Cases.push_back({"truncated payload", std::vector<uint8>(Good.begin(), Good.end() - 5), TEXT("truncated")});
+	Cases.push_back({"truncated header", std::vector<uint8>(Good.begin(), Good.begin() + 6), TEXT("truncated")});
+	Cases.push_back({"empty", {}, TEXT("magic")});
+	{
+		std::vector<uint8> B = Good;
+		B[0] = 'X';
+		Cases.push_back({"foreign magic", B, TEXT("magic")});
+	}
+	{
+		std::vector<uint8> B = Good;
+		B[4] = 99;
+		Cases.push_back({"newer format", B, TEXT("not supported")});
+	}
+	{
+		std::vector<uint8> B = Good;
+		B.push_back(0);
+		Cases.push_back({"trailing bytes", B, TEXT("after its payload")});
+	}
+	{
+		std::vector<uint8> B = Good;
+		B[8] = 0xFF;
+		B[9] = 0xFF;
+		Cases.push_back({"huge class path length", B, TEXT("class path")});
+	}
+
+	for (const FCase& C : Cases)
+	{
+		SCOPED_TRACE(C.Name);
+		WriteBytes(SlotFile("Bad"), C.Bytes);
+		EXPECT_TRUE(UGameplayStatics::DoesSaveGameExist(TEXT("Bad"), 0));
+		EXPECT_EQ(UGameplayStatics::LoadGameFromSlot(TEXT("Bad"), 0), nullptr);
+		EXPECT_TRUE(UGameplayStatics::GetLastSaveGameError().Contains(C.Reason)) << VeTest::ToStd(UGameplayStatics::GetLastSaveGameError());
+
+		TArray<uint8> Memory;
+		Memory.Append(C.Bytes.data(), static_cast<int32>(C.Bytes.size()));
+		EXPECT_EQ(UGameplayStatics::LoadGameFromMemory(Memory), nullptr);
+	}
+}
+
+TEST_F(SaveGameTest, FileOfAnotherClassIsRefusedUnlessItIsASaveGame)
+{
+	UVeOtherSaveGame* Other = Cast<UVeOtherSaveGame>(UGameplayStatics::CreateSaveGameObject(UVeOtherSaveGame::StaticClass()));
+	ASSERT_NE(Other, nullptr);
+	Other->Other = 12;
+	TArray<uint8> Bytes;
+	ASSERT_TRUE(UGameplayStatics::SaveGameToMemory(Other, Bytes));
+	USaveGame* Loaded = UGameplayStatics::LoadGameFromMemory(Bytes);
+	ASSERT_NE(Loaded, nullptr);
+	EXPECT_EQ(Cast<UVeTestSaveGame>(Loaded), nullptr);
+	EXPECT_EQ(CastChecked<UVeOtherSaveGame>(Loaded)->Other, 12);
+
+	// Same bytes naming a class that is not a save game (checksum still right).
+	const std::string From = "/Script/EngineTests.VeOtherSaveGame";
+	std::string Text(reinterpret_cast<const char*>(Bytes.GetData()), static_cast<size_t>(Bytes.Num()));
+	const size_t At = Text.find(From);
+	ASSERT_NE(At, std::string::npos);
+	const std::string Shorter = "/Script/EngineTests.VeTestAsset";
+	Text.replace(At, From.size(), Shorter);
+	Text[8] = static_cast<char>(Shorter.size());
+	TArray<uint8> Foreign;
+	Foreign.Append(reinterpret_cast<const uint8*>(Text.data()), static_cast<int32>(Text.size()));
+	EXPECT_EQ(UGameplayStatics::LoadGameFromMemory(Foreign), nullptr);
+	EXPECT_TRUE(UGameplayStatics::GetLastSaveGameError().Contains(TEXT("not a save game"))) << VeTest::ToStd(UGameplayStatics::GetLastSaveGameError());
+
+	EXPECT_EQ(UGameplayStatics::CreateSaveGameObject(USaveGame::StaticClass()), nullptr) << "abstract";
+	EXPECT_EQ(UGameplayStatics::CreateSaveGameObject(nullptr), nullptr);
+}
+
+TEST_F(SaveGameTest, SlotNamesThatCouldLeaveTheSaveFolderAreRefused)
+{
+	const FString Long = FString::ChrN(300, TEXT('a'));
+	const FString Refused[] = {
+		TEXT("../x"), TEXT(".."), TEXT("a/b"), TEXT("a\\b"), TEXT(""), Long, TEXT("C:x"), TEXT("/abs"), TEXT("tab\there"), TEXT("dot."),
+	};
+	UVeTestSaveGame* Save = MakeSave(1.0);
+	for (const FString& Slot : Refused)
+	{
+		SCOPED_TRACE(VeTest::ToStd(Slot));
+		EXPECT_FALSE(UGameplayStatics::IsValidSaveSlotName(Slot));
+		EXPECT_FALSE(UGameplayStatics::SaveGameToSlot(Save, Slot, 0));
+		EXPECT_EQ(UGameplayStatics::LoadGameFromSlot(Slot, 0), nullptr);
+		EXPECT_FALSE(UGameplayStatics::DoesSaveGameExist(Slot, 0));
+		EXPECT_FALSE(UGameplayStatics::DeleteGameInSlot(Slot, 0));
+	}
+	// Nothing was written anywhere below the temporary root but where saves go.
+	for (const auto& Entry : std::filesystem::recursive_directory_iterator(Root.Path))
+	{
+		EXPECT_FALSE(Entry.is_regular_file()) << Entry.path();
+	}
+	EXPECT_TRUE(UGameplayStatics::SaveGameToSlot(Save, TEXT("Slot 1 (autumn)"), 0));
+}
+
+TEST_F(SaveGameTest, FailedWriteLeavesThePreviousSaveLoadable)
+{
+	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(MakeSave(1.0), TEXT("Farm"), 0));
+	for (UGameplayStatics::ESaveWriteFault Fault : {UGameplayStatics::ESaveWriteFault::FailWrite, UGameplayStatics::ESaveWriteFault::FailReplace})
+	{
+		SCOPED_TRACE(static_cast<int>(Fault));
+		UGameplayStatics::SetSaveWriteFaultForTesting(Fault);
+		EXPECT_FALSE(UGameplayStatics::SaveGameToSlot(MakeSave(2.0), TEXT("Farm"), 0));
+		EXPECT_FALSE(UGameplayStatics::GetLastSaveGameError().IsEmpty());
+		UGameplayStatics::SetSaveWriteFaultForTesting(UGameplayStatics::ESaveWriteFault::None);
+
+		UVeTestSaveGame* Loaded = Cast<UVeTestSaveGame>(UGameplayStatics::LoadGameFromSlot(TEXT("Farm"), 0));
+		ASSERT_NE(Loaded, nullptr);
+		EXPECT_DOUBLE_EQ(Loaded->FarmHours, 1.0);
+		EXPECT_FALSE(std::filesystem::exists(SlotFile("Farm").string() + ".tmp"));
+	}
+	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(MakeSave(3.0), TEXT("Farm"), 0));
+	EXPECT_DOUBLE_EQ(Cast<UVeTestSaveGame>(UGameplayStatics::LoadGameFromSlot(TEXT("Farm"), 0))->FarmHours, 3.0);
+}
