@@ -44,18 +44,6 @@ UNiagaraComponent* UNiagaraFunctionLibrary::SpawnSystemAtLocation(const UObject*
 		Component->Activate(true);
 	}
 
-	FEffectEventRecord Record;
-	Record.Kind = EEffectEventKind::NiagaraSystem;
-	Record.Asset = SystemTemplate;
-	Record.AssetPath = SystemTemplate->GetPathName();
-	Record.Component = Component;
-	Record.World = World;
-	Record.Location = Location;
-	Record.Rotation = Rotation;
-	Record.Scale = Scale;
-	Record.bAutoDestroy = bAutoDestroy;
-	Record.bAutoActivate = bAutoActivate;
-	Record.WorldTime = World->GetTimeSeconds();
-	PresentationEvents::ReportEffect(Record);
+	PresentationEvents::ReportEffectSpawn(EEffectEventKind::NiagaraSystem, SystemTemplate, Component, World, Location, Rotation, Scale, bAutoDestroy, bAutoActivate);
 	return Component;
 }

@@ -1,4 +1,6 @@
 #include "Engine/PresentationEvents.h"
+#include "Engine/World.h"
+#include "Particles/ParticleSystem.h"
 
 namespace
 {
@@ -29,4 +31,23 @@ void PresentationEvents::ReportEffect(const FEffectEventRecord& Record)
 	{
 		GSink->OnEffectEvent(Record);
 	}
+}
+
+void PresentationEvents::ReportEffectSpawn(EEffectEventKind Kind, UFXSystemAsset* Asset, USceneComponent* Component, UWorld* World,
+                                           const FVector& Location, const FRotator& Rotation, const FVector& Scale,
+                                           bool bAutoDestroy, bool bAutoActivate)
+{
+	FEffectEventRecord Record;
+	Record.Kind = Kind;
+	Record.Asset = Asset;
+	Record.AssetPath = Asset ? Asset->GetPathName() : FString();
+	Record.Component = Component;
+	Record.World = World;
+	Record.Location = Location;
+	Record.Rotation = Rotation;
+	Record.Scale = Scale;
+	Record.bAutoDestroy = bAutoDestroy;
+	Record.bAutoActivate = bAutoActivate;
+	Record.WorldTime = World ? World->GetTimeSeconds() : 0.0;
+	ReportEffect(Record);
 }

@@ -87,18 +87,6 @@ UParticleSystemComponent* UGameplayStatics::SpawnEmitterAtLocation(const UObject
 		Component->Activate(true);
 	}
 
-	FEffectEventRecord Record;
-	Record.Kind = EEffectEventKind::Emitter;
-	Record.Asset = EmitterTemplate;
-	Record.AssetPath = EmitterTemplate->GetPathName();
-	Record.Component = Component;
-	Record.World = World;
-	Record.Location = Location;
-	Record.Rotation = Rotation;
-	Record.Scale = Scale;
-	Record.bAutoDestroy = bAutoDestroy;
-	Record.bAutoActivate = bAutoActivateSystem;
-	Record.WorldTime = World->GetTimeSeconds();
-	PresentationEvents::ReportEffect(Record);
+	PresentationEvents::ReportEffectSpawn(EEffectEventKind::Emitter, EmitterTemplate, Component, World, Location, Rotation, Scale, bAutoDestroy, bAutoActivateSystem);
 	return Component;
 }

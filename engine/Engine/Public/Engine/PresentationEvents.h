@@ -83,4 +83,8 @@ namespace PresentationEvents
 	ENGINE_API IPresentationEventSink* GetSink();
 	ENGINE_API void ReportSound(const FSoundEventRecord& Record);
 	ENGINE_API void ReportEffect(const FEffectEventRecord& Record);
+	// Reports the component just made by a spawn call, placed where it was asked.
+	ENGINE_API void ReportEffectSpawn(EEffectEventKind Kind, UFXSystemAsset* Asset, USceneComponent* Component, UWorld* World,
+	                                  const FVector& Location, const FRotator& Rotation, const FVector& Scale,
+	                                  bool bAutoDestroy, bool bAutoActivate);
 }
