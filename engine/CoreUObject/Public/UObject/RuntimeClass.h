@@ -28,11 +28,12 @@ public:
 	{
 		return Place(UE::CoreUObject::CreateProperty<T>(Function, FName(Name), 0, (EPropertyFlags)(CPF_Parm | ExtraFlags)));
 	}
-	// A non-const reference parameter: read and written back.
+	// An output parameter, flagged as the header tool flags a plain
+	// non-const reference (CPF_ReferenceParm is only for explicit by-ref inputs).
 	template <class T>
 	FProperty* AddOutParam(const TCHAR* Name)
 	{
-		return AddParam<T>(Name, (EPropertyFlags)(CPF_OutParm | CPF_ReferenceParm));
+		return AddParam<T>(Name, CPF_OutParm);
 	}
 	template <class T>
 	FProperty* SetReturn()
