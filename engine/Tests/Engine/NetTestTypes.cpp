@@ -89,7 +89,7 @@ void ANetTestActor::MulticastShout_Implementation()
 	++MulticastCount;
 }
 
-void ANetTestActor::MulticastTell_Implementation(const FText& Message, FVector Where, AActor* About)
+void ANetTestActor::MulticastTell_Implementation(const FText& Message, FVector_NetQuantize Where, AActor* About)
 {
 	LastMessage = Message;
 	LastWhere = Where;

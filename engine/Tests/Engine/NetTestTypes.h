@@ -6,6 +6,7 @@
 #include "GameFramework/GameModeBase.h"
 #include "Components/ActorComponent.h"
 #include "Net/Serialization/FastArraySerializer.h"
+#include "Net/NetQuantizeTypes.h"
 #include "NetTestTypes.generated.h"
 
 struct FNetTestItemArray;
@@ -165,7 +166,7 @@ public:
 	void MulticastShout();
 
 	UFUNCTION(NetMulticast, Reliable)
-	void MulticastTell(const FText& Message, FVector Where, AActor* About);
+	void MulticastTell(const FText& Message, FVector_NetQuantize Where, AActor* About);
 
 	FText LastMessage;
 	FVector LastWhere = FVector::ZeroVector;

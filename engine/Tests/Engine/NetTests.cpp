@@ -568,7 +568,8 @@ TEST(NetSession, ClientAndMulticastRoutingOnAListenServer)
 		ANetTestActor* Copy = ClientCopy(Session, Client, HostOwned);
 		EXPECT_EQ(Copy->MulticastCount, 1);
 		EXPECT_EQ(FTextInspector::GetKey(Copy->LastMessage).Get(FString()), TEXT("Done"));
-		EXPECT_FLOAT_EQ(Copy->LastWhere.X, 1.4f);
+		// Whole units on the wire.
+		EXPECT_EQ(Copy->LastWhere, FVector(1.f, -3.f, 3.f));
 		EXPECT_EQ(Copy->LastAbout, FindActorNamed<AActor>(Session.GetClientWorld(Client), *AboutPawn->GetName()));
 	}
 
@@ -577,6 +578,17 @@ TEST(NetSession, ClientAndMulticastRoutingOnAListenServer)
 	Session.Step(3);
 	EXPECT_EQ(ClientCopy(Session, 1, ClientOwned)->Extra->ClientPings, 1);
 	EXPECT_EQ(ClientCopy(Session, 0, ClientOwned)->Extra->ClientPings, 0);
+
+	// A component added at run time is announced before a call made to it in the same frame.
+	UNetTestComponent* Added = NewObject<UNetTestComponent>(ClientOwned, UNetTestComponent::StaticClass(), FName(TEXT("Added")));
+	Added->RegisterComponent();
+	Added->Counter = 3;
+	Added->ClientPing();
+	Session.Step(3);
+	UNetTestComponent* AddedCopy = Cast<UNetTestComponent>(StaticFindObjectFast(nullptr, ClientCopy(Session, 1, ClientOwned), FName(TEXT("Added"))));
+	ASSERT_NE(AddedCopy, nullptr);
+	EXPECT_EQ(AddedCopy->ClientPings, 1);
+	EXPECT_EQ(AddedCopy->Counter, 3);
 }
 
 TEST(NetSession, ReliableCallsArriveOnceAndInOrderUnderLoss)

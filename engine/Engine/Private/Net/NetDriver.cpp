@@ -254,7 +254,9 @@ struct FConnectionState
 	struct FQueuedCall
 	{
 		TWeakObjectPtr<AActor> Actor;
-		FNetBitWriter Payload;
+		TWeakObjectPtr<UObject> Target;
+		// Function name and parameters; the target's index in the channel is written at flush.
+		FNetBitWriter Body;
 		bool bReliable = true;
 	};
 	std::vector<FQueuedCall> QueuedCalls;
@@ -1208,18 +1210,37 @@ struct UNetDriver::FImpl
 			}
 		}
 		// Remote calls go after the opens of this frame so their targets exist on arrival.
+		TSet<uint32> UpdatedEarly;
 		for (FConnectionState::FQueuedCall& Call : State.QueuedCalls)
 		{
 			AActor* Actor = Call.Actor.Get();
-			if (!Actor)
+			UObject* Target = Call.Target.Get();
+			const uint32* Guid = Actor ? GuidOf.Find(TWeakObjectPtr<UObject>(Actor)) : nullptr;
+			FServerChannel* Channel = Guid ? State.Channels.Find(*Guid) : nullptr;
+			if (!Channel || !Target)
 			{
 				continue;
 			}
-			const uint32* Guid = GuidOf.Find(TWeakObjectPtr<UObject>(Actor));
-			if (Guid && State.Channels.Contains(*Guid))
+			int32 Index = Channel->Objects.IndexOfByPredicate([Target](const TWeakObjectPtr<UObject>& O) { return O.Get() == Target; });
+			if (Index == INDEX_NONE && !UpdatedEarly.Contains(*Guid))
 			{
-				QueueMessage(State, EMessage::Call, *Guid, Call.Payload, Call.bReliable);
+				// A component the client has not heard of yet: announce it before the call.
+				UpdatedEarly.Add(*Guid);
+				FNetBitWriter W(State.Map.get());
+				if (WriteChannelUpdate(State, *Channel, Actor, false, W))
+				{
+					QueueMessage(State, EMessage::Update, *Guid, W, true);
+				}
+				Index = Channel->Objects.IndexOfByPredicate([Target](const TWeakObjectPtr<UObject>& O) { return O.Get() == Target; });
 			}
+			if (Index == INDEX_NONE)
+			{
+				continue;
+			}
+			FNetBitWriter Message(State.Map.get());
+			Message.WriteIntPacked((uint32)Index);
+			Message.Append(Call.Body);
+			QueueMessage(State, EMessage::Call, *Guid, Message, Call.bReliable);
 		}
 		State.QueuedCalls.clear();
 
@@ -1348,9 +1369,8 @@ struct UNetDriver::FImpl
 
 	// ---- Remote calls ----------------------------------------------------------------------
 
-	bool WriteCall(FConnectionState& State, UObject* Object, AActor* Actor, uint32 ObjectIndex, UFunction* Function, void* Parms, FNetBitWriter& W)
+	bool WriteCallBody(FConnectionState& State, UFunction* Function, void* Parms, FNetBitWriter& W)
 	{
-		W.WriteIntPacked(ObjectIndex);
 		UE::Net::WriteString(W, Function->GetName());
 		for (TFieldIterator<FProperty> It(Function); It; ++It)
 		{
@@ -2420,69 +2440,25 @@ void UNetDriver::ProcessRemoteFunction(UObject* Object, UFunction* Function, voi
 			return;
 		}
 		FNetBitWriter W(State->Map.get());
-		if (Impl->WriteCall(*State, Object, Actor, Index, Function, Parms, W))
+		W.WriteIntPacked(Index);
+		if (Impl->WriteCallBody(*State, Function, Parms, W))
 		{
 			Impl->QueueMessage(*State, EMessage::Call, Guid, W, bReliable);
 		}
 		return;
 	}
-	// Server: the target's index in its channel is the same on every connection only once
-	// announced, so the call is written per connection at flush time.
+	// Server: the call is written now (its parameters are this moment's), addressed at flush.
 	auto QueueFor = [&](FConnectionState& State) {
 		if (State.Connection->bClosed || !State.bLoggedIn || !Impl->IsRelevant(Actor, State))
 		{
 			return;
 		}
-		int32 Index = 0;
-		if (Object != Actor)
-		{
-			TArray<UObject*> Subobjects;
-			Impl->CollectSubobjects(Actor, Subobjects);
-			// The channel lists the actor first, then subobjects in announcement order, which is
-			// component order for everything announced at open.
-			const uint32* Guid = Impl->GuidOf.Find(TWeakObjectPtr<UObject>(Actor));
-			const FServerChannel* Channel = Guid ? State.Channels.Find(*Guid) : nullptr;
-			Index = INDEX_NONE;
-			if (Channel)
-			{
-				for (int32 I = 0; I < Channel->Objects.Num(); ++I)
-				{
-					if (Channel->Objects[I].Get() == Object)
-					{
-						Index = I;
-					}
-				}
-			}
-			if (Index == INDEX_NONE)
-			{
-				const int32 Position = Subobjects.Find(Object);
-				if (Position == INDEX_NONE)
-				{
-					return;
-				}
-				Index = (Channel ? Channel->Objects.Num() : 1) + Position;
-				if (Channel)
-				{
-					// Not announced yet on an open channel: it will be, in component order, after those known.
-					int32 Unknown = 0;
-					for (int32 I = 0; I < Position; ++I)
-					{
-						bool bKnown = false;
-						for (const TWeakObjectPtr<UObject>& Known : Channel->Objects)
-						{
-							bKnown = bKnown || Known.Get() == Subobjects[I];
-						}
-						Unknown += bKnown ? 0 : 1;
-					}
-					Index = Channel->Objects.Num() + Unknown;
-				}
-			}
-		}
 		FConnectionState::FQueuedCall Call;
 		Call.Actor = Actor;
+		Call.Target = Object;
 		Call.bReliable = bReliable;
-		Call.Payload.PackageMap = State.Map.get();
-		if (Impl->WriteCall(State, Object, Actor, (uint32)Index, Function, Parms, Call.Payload))
+		Call.Body.PackageMap = State.Map.get();
+		if (Impl->WriteCallBody(State, Function, Parms, Call.Body))
 		{
 			State.QueuedCalls.push_back(MoveTemp(Call));
 		}

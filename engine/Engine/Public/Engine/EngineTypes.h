@@ -5,6 +5,7 @@
 #include "UObject/ObjectMacros.h"
 #include "Engine/EngineBaseTypes.h"
 #include "UObject/WeakObjectPtrTemplates.h"
+#include "Net/NetQuantizeTypes.h"
 #include "EngineTypes.generated.h"
 
 class AActor;

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "UObject/UnrealType.h"
 #include "Net/NetSerialization.h"
+#include "Net/NetQuantizeTypes.h"
 
 // Who receives a replicated property.
 enum ELifetimeCondition : uint8
