@@ -1,4 +1,5 @@
 #include "HostNetwork.h"
+#include "HostWorld.h"
 
 #include "CoreMinimal.h"
 #include "Misc/ConfigCacheIni.h"
@@ -82,7 +83,7 @@ namespace VeLaunch
 		return true;
 	}
 
-	int RunNetworkedMap(const std::string& MapArgument, int Frames, const FHostNetOptions& Options)
+	int RunNetworkedMap(const std::string& MapArgument, int Frames, const FHostWatch& Watch, const FHostNetOptions& Options)
 	{
 		std::string Map = MapArgument;
 		if (Map.empty())
@@ -117,7 +118,17 @@ namespace VeLaunch
 			}
 			else
 			{
-				Session.Step(Frames);
+				RunWatchedFrames(Frames, Watch, [&](int Count) { Session.Step(Count); },
+					[&](std::vector<std::pair<std::string, UWorld*>>& Out) {
+						Out.emplace_back(Options.bDedicated ? "server" : "listen server", Session.GetServerWorld());
+						for (int32 I = 0; I < Session.GetNumClients(); ++I)
+						{
+							if (Session.IsClientActive(I))
+							{
+								Out.emplace_back("client " + std::to_string(I + 1), Session.GetClientWorld(I));
+							}
+						}
+					});
 				std::printf("session: %s with %d client%s, %d frames\n", Options.bDedicated ? "dedicated server" : "listen server", Options.Clients,
 					Options.Clients == 1 ? "" : "s", Frames);
 				for (int32 I = 0; I < Session.GetNumMachines(); ++I)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HostWatch.h"
+
 #include <string>
 
 namespace VeLaunch
@@ -21,5 +23,6 @@ namespace VeLaunch
 
 	// Runs the map (or the project's GameDefaultMap) on a server and its clients for Frames frames
 	// of 1/60 s and prints each machine's summary. Returns the exit code.
-	int RunNetworkedMap(const std::string& MapArgument, int Frames, const FHostNetOptions& Options);
+	// The watched actors of each machine are printed as the run goes (see HostWatch.h).
+	int RunNetworkedMap(const std::string& MapArgument, int Frames, const FHostWatch& Watch, const FHostNetOptions& Options);
 }

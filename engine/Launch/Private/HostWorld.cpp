@@ -16,6 +16,7 @@
 #include "Testing/ScriptedInput.h"
 #include "UObject/Package.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -108,6 +109,15 @@ namespace VeLaunch
 	{
 		const std::string FramesSwitch = "-frames=";
 		const std::string ScriptSwitch = "-script=";
+		bool bWatchSwitch = false;
+		if (!ParseWatchSwitch(Arg, Options.Watch, bWatchSwitch, OutError))
+		{
+			return false;
+		}
+		if (bWatchSwitch)
+		{
+			return true;
+		}
 		if (Lower(Arg.substr(0, FramesSwitch.size())) == FramesSwitch)
 		{
 			const std::string Value = Arg.substr(FramesSwitch.size());
@@ -130,6 +140,33 @@ namespace VeLaunch
 			}
 		}
 		return true;
+	}
+
+	void RunWatchedFrames(int Frames, const FHostWatch& Watch, const std::function<void(int)>& Step,
+	                      const std::function<void(std::vector<std::pair<std::string, UWorld*>>&)>& Machines)
+	{
+		const int Chunk = Watch.IsSet() && Watch.EverySeconds > 0.0f ? std::max(1, (int)(Watch.EverySeconds / FrameSeconds + 0.5f)) : Frames;
+		int Done = 0;
+		do
+		{
+			const int Count = std::min(Chunk, Frames - Done);
+			Step(Count);
+			Done += Count;
+			if (!Watch.IsSet())
+			{
+				continue;
+			}
+			std::vector<std::pair<std::string, UWorld*>> Worlds;
+			Machines(Worlds);
+			for (const auto& [Label, World] : Worlds)
+			{
+				for (const std::string& Line : DescribeWatched(World, Watch))
+				{
+					std::printf("[%s t=%s] %s\n", Label.c_str(), Number(World ? World->GetTimeSeconds() : 0.0f).c_str(), Line.c_str());
+				}
+			}
+		} while (Done < Frames);
+		std::fflush(stdout);
 	}
 
 	int RunMap(const std::string& MapArgument, const FHostRunOptions& Options)
@@ -174,11 +211,15 @@ namespace VeLaunch
 		else
 		{
 			int Frames = 0;
-			while (Frames < Options.Frames && !(Script && Script->IsFinished()))
-			{
-				Engine->Tick(FrameSeconds);
-				++Frames;
-			}
+			RunWatchedFrames(Options.Frames, Options.Watch,
+				[&](int Count) {
+					for (int I = 0; I < Count && !(Script && Script->IsFinished()); ++I)
+					{
+						Engine->Tick(FrameSeconds);
+						++Frames;
+					}
+				},
+				[&](std::vector<std::pair<std::string, UWorld*>>& Out) { Out.emplace_back("standalone", GameInstance->GetWorld()); });
 			if (UWorld* World = GameInstance->GetWorld())
 			{
 				PrintSummary(World, Frames);

@@ -1,5 +1,6 @@
 // VellmoraHost <path/to/Project.uproject> [Map] [-PluginSearchPath=<dir>]
-//              [-Frames=<n>] [-Script=<file>] [-Listen|-Dedicated [-Clients=<n>]] [-switches]
+//              [-Frames=<n>] [-Script=<file>] [-Listen|-Dedicated [-Clients=<n>]]
+//              [-Watch=<Class>:<Member>,... [-WatchEvery=<seconds>]] [-switches]
 //
 // Boots a project: reads its descriptor, mounts its content and its plug-ins'
 // content, loads config and the project's and plug-ins' module libraries, and
@@ -215,7 +216,7 @@ int main(int Argc, char** Argv)
 
 	if (NetOptions.WantsNetwork())
 	{
-		return VeLaunch::RunNetworkedMap(MapArgument, RunOptions.Frames, NetOptions);
+		return VeLaunch::RunNetworkedMap(MapArgument, RunOptions.Frames, RunOptions.Watch, NetOptions);
 	}
 	return VeLaunch::RunMap(MapArgument, RunOptions);
 }

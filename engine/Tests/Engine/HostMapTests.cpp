@@ -80,6 +80,8 @@ TEST(HostMap, FailsClearlyForAMissingProjectMapOrScript)
 		{TestProject() + " /Game/Maps/Tests/BadClass", "NoSuchActor"},
 		{TestProject() + " -Script=/nonexistent/script.txt", "error: cannot read /nonexistent/script.txt"},
 		{TestProject() + " -Frames=many", "error: -Frames="},
+		{TestProject() + " -Watch=Character", "error: -Watch="},
+		{TestProject() + " -Watch=Character:Tags -WatchEvery=0", "error: -WatchEvery="},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -87,4 +89,18 @@ TEST(HostMap, FailsClearlyForAMissingProjectMapOrScript)
 		EXPECT_EQ(RunHost(Case.Args, Output), 1) << Case.Args << "\n" << Output;
 		EXPECT_TRUE(Has(Output, Case.Message)) << Case.Args << "\n" << Output;
 	}
+}
+
+TEST(HostMap, WatchPrintsReflectedMembersOfEveryMachineAsTheRunGoes)
+{
+	std::string Output;
+	ASSERT_EQ(RunHost(TestProject() + " -Listen -Clients=1 -Frames=120 -WatchEvery=1 -Watch=Character:NetUpdateFrequency,NoSuchMember", Output), 0) << Output;
+	// Once a second on the listen server and on the client, a line per character.
+	EXPECT_TRUE(Has(Output, "[listen server t=1] Character_")) << Output;
+	EXPECT_TRUE(Has(Output, "[client 1 t=2] Character_")) << Output;
+	EXPECT_TRUE(Has(Output, "NetUpdateFrequency=100.00 NoSuchMember=(unknown)")) << Output;
+
+	Output.clear();
+	ASSERT_EQ(RunHost(TestProject() + " -Frames=10 -Watch=NoSuchClass:X", Output), 0) << Output;
+	EXPECT_TRUE(Has(Output, "[standalone t=0.2] watch: no actor class NoSuchClass")) << Output;
 }
