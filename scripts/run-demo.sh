@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds the host program and plays the demo project. Extra arguments go to the host.
+# Builds the host program and plays the demo project: a listen server with one
+# client in one process, printing each machine's farm clock as it goes.
+# Extra arguments go to the host (they may override the defaults below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
+host=build/default/bin/VellmoraHost
 if [ -f demo-game/VellmoraFarmingOnlyDemo.uproject ]; then
-  project=demo-game/VellmoraFarmingOnlyDemo.uproject
-else
-  project=engine/Tests/TestProject/TestProject.uproject
+  exec "$host" demo-game/VellmoraFarmingOnlyDemo.uproject -PluginSearchPath=. \
+    -Listen -Clients=1 -Frames=1800 -WatchEvery=2 \
+    -Watch=VellmoraFarmManager:GetDay,GetHourOfDay,GetSeason,GetRainIntensity "$@"
 fi
-exec build/default/bin/VellmoraHost "$project" "$@"
+exec "$host" engine/Tests/TestProject/TestProject.uproject "$@"
