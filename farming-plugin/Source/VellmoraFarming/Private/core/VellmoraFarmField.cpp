@@ -1,0 +1,2 @@
+#include "VellmoraFarmField.h"
+#include "VellmoraFarmLand.h"

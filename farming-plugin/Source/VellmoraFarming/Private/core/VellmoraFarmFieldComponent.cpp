@@ -1,0 +1,9 @@
+#include "VellmoraFarmFieldComponent.h"
+
+void UVellmoraFarmFieldComponent::SimulateTo(double TargetHours, bool bNoRain)
+{
+}
+
+void UVellmoraFarmFieldComponent::UpdateClimate()
+{
+}

@@ -1,0 +1,224 @@
+#include "VellmoraFarmSubsystem.h"
+
+#include "Engine/Engine.h"
+#include "Engine/Level.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "Misc/PackageName.h"
+#include "UObject/Package.h"
+#include "VellmoraCropDatabase.h"
+#include "VellmoraFarmBridge.h"
+#include "VellmoraFarmFieldComponent.h"
+#include "VellmoraFarmLand.h"
+#include "VellmoraFarmManager.h"
+#include "VellmoraFarmSettings.h"
+
+namespace
+{
+	// Automatic climate searches walk every actor, so they run at most this often.
+	constexpr double ClimateSearchIntervalSeconds = 5.0;
+
+	EVellmoraFarmSeason SeasonFromSettings(double Hours)
+	{
+		const UVellmoraFarmSettings* Settings = UVellmoraFarmSettings::Get();
+		const int64 Day = (int64)FMath::FloorToDouble(((double)Settings->StartHourOfDay + Hours) / 24.0);
+		const int64 DaysPerSeason = FMath::Max<int64>(Settings->DaysPerSeason, 1);
+		int64 Season = (Day / DaysPerSeason + (int64)Settings->StartSeason) % 4;
+		if (Season < 0)
+		{
+			Season += 4;
+		}
+		return (EVellmoraFarmSeason)Season;
+	}
+
+	// The short name of the level that holds Actor, without the play-in-editor prefix, so a level
+	// gives the same ids in the editor as in a packaged game.
+	FString GetMapShortName(const AActor* Actor)
+	{
+		const ULevel* Level = Actor->GetLevel();
+		const UPackage* Package = Level ? Level->GetOutermost() : nullptr;
+		if (!Package)
+		{
+			return FString();
+		}
+		return UWorld::RemovePIEPrefix(FPackageName::GetShortName(Package->GetName()));
+	}
+
+	FName GetFieldIdentity(const UVellmoraFarmFieldComponent* Field)
+	{
+		if (!Field->FieldId.IsNone())
+		{
+			return Field->FieldId;
+		}
+		if (const AActor* Owner = Field->GetOwner())
+		{
+			return FName(*FString::Printf(TEXT("%s.%s"), *GetMapShortName(Owner), *Owner->GetName()));
+		}
+		return Field->GetFName();
+	}
+}
+
+UVellmoraFarmSubsystem* UVellmoraFarmSubsystem::Get(const UObject* WorldContextObject)
+{
+	if (!WorldContextObject || !GEngine)
+	{
+		return nullptr;
+	}
+	const UWorld* World = GEngine->GetWorldFromContextObject(WorldContextObject, EGetWorldErrorMode::ReturnNull);
+	return World ? World->GetSubsystem<UVellmoraFarmSubsystem>() : nullptr;
+}
+
+double UVellmoraFarmSubsystem::GetFarmHoursNow(const UObject* WorldContextObject)
+{
+	UVellmoraFarmSubsystem* Subsystem = Get(WorldContextObject);
+	const AVellmoraFarmManager* Manager = Subsystem ? Subsystem->GetManager(false) : nullptr;
+	return Manager ? Manager->GetFarmHours() : 0.0;
+}
+
+bool UVellmoraFarmSubsystem::ShouldCreateSubsystem(UObject* Outer) const
+{
+	return Super::ShouldCreateSubsystem(Outer);
+}
+
+void UVellmoraFarmSubsystem::Deinitialize()
+{
+	// The cached manager, climate source and database end with the world; only the registries go.
+	RegisteredFields.Empty();
+	RegisteredWaterSources.Empty();
+	RegisteredSprinklers.Empty();
+	LandChunks.Empty();
+	Super::Deinitialize();
+}
+
+AVellmoraFarmManager* UVellmoraFarmSubsystem::GetManager(bool bSpawnIfMissing)
+{
+	if (AVellmoraFarmManager* Cached = CachedManager.Get())
+	{
+		return Cached;
+	}
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return nullptr;
+	}
+	for (TActorIterator<AVellmoraFarmManager> It(World); It; ++It)
+	{
+		if (!It->IsActorBeingDestroyed())
+		{
+			CachedManager = *It;
+			return *It;
+		}
+	}
+	if (bSpawnIfMissing && World->IsGameWorld() && World->GetNetMode() != NM_Client)
+	{
+		FActorSpawnParameters Params;
+		Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+		// Never saved with the level: the next load spawns its own again.
+		Params.ObjectFlags |= RF_Transient;
+		const FTransform Identity = FTransform::Identity;
+		CachedManager = World->SpawnActor<AVellmoraFarmManager>(AVellmoraFarmManager::StaticClass(), Identity, Params);
+	}
+	return CachedManager.Get();
+}
+
+EVellmoraFarmSeason UVellmoraFarmSubsystem::GetSeasonAt(double Hours)
+{
+	if (const AVellmoraFarmManager* Manager = GetManager(false))
+	{
+		return Manager->GetSeasonAt(Hours);
+	}
+	return SeasonFromSettings(Hours);
+}
+
+UVellmoraCropDatabase* UVellmoraFarmSubsystem::GetCropDatabase()
+{
+	if (bDatabaseLoaded)
+	{
+		return CachedDatabase;
+	}
+	bDatabaseLoaded = true;
+	CachedDatabase = UVellmoraFarmSettings::Get()->CropDatabase.LoadSynchronous();
+	return CachedDatabase;
+}
+
+void UVellmoraFarmSubsystem::RegisterField(UVellmoraFarmFieldComponent* Field)
+{
+	RegisteredFields.RemoveAll([](const TWeakObjectPtr<UVellmoraFarmFieldComponent>& Entry) { return !Entry.IsValid(); });
+	if (!Field)
+	{
+		return;
+	}
+	const bool bKnown = RegisteredFields.ContainsByPredicate(
+		[Field](const TWeakObjectPtr<UVellmoraFarmFieldComponent>& Entry) { return Entry.Get() == Field; });
+	if (!bKnown)
+	{
+		RegisteredFields.Add(Field);
+	}
+	if (AVellmoraFarmLand* Land = Cast<AVellmoraFarmLand>(Field->GetOwner()))
+	{
+		LandChunks.Add(Land->Chunk, Land);
+	}
+}
+
+UVellmoraFarmFieldComponent* UVellmoraFarmSubsystem::FindFieldById(FName Id) const
+{
+	for (const TWeakObjectPtr<UVellmoraFarmFieldComponent>& Entry : RegisteredFields)
+	{
+		UVellmoraFarmFieldComponent* Field = Entry.Get();
+		if (Field && GetFieldIdentity(Field) == Id)
+		{
+			return Field;
+		}
+	}
+	return nullptr;
+}
+
+void UVellmoraFarmSubsystem::SetClimateSource(UObject* Source)
+{
+	ClimateSource = Source;
+	bExplicitClimateSource = Source != nullptr;
+	for (const TWeakObjectPtr<UVellmoraFarmFieldComponent>& Entry : RegisteredFields)
+	{
+		if (UVellmoraFarmFieldComponent* Field = Entry.Get())
+		{
+			Field->UpdateClimate();
+		}
+	}
+}
+
+UObject* UVellmoraFarmSubsystem::FindClimateSource()
+{
+	if (bExplicitClimateSource)
+	{
+		// A destroyed explicit source stays gone; the search only comes back through SetClimateSource.
+		return ClimateSource.Get();
+	}
+	if (!UVellmoraFarmSettings::Get()->bUseTerrainClimate)
+	{
+		return nullptr;
+	}
+	if (UObject* Found = ClimateSource.Get())
+	{
+		return Found;
+	}
+	const UWorld* World = GetWorld();
+	if (!World)
+	{
+		return nullptr;
+	}
+	const double Now = World->GetRealTimeSeconds();
+	if (Now - LastClimateSearch < ClimateSearchIntervalSeconds)
+	{
+		return nullptr;
+	}
+	LastClimateSearch = Now;
+	for (TActorIterator<AActor> It(World); It; ++It)
+	{
+		if (!It->IsActorBeingDestroyed() && It->FindFunction(VellmoraFarmBridge::NAME_GetClimateAt))
+		{
+			ClimateSource = *It;
+			return *It;
+		}
+	}
+	return nullptr;
+}

@@ -1,0 +1,5 @@
+#include "VellmoraFarmFeedbackComponent.h"
+
+UVellmoraFarmFeedbackComponent::UVellmoraFarmFeedbackComponent()
+{
+}

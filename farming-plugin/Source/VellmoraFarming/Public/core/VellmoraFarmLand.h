@@ -1,0 +1,17 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "VellmoraFarmField.h"
+#include "VellmoraFarmLand.generated.h"
+
+// A free-land chunk: a field spawned where a player first tills open ground. Only the chunk
+// coordinates exist so far.
+UCLASS(NotPlaceable)
+class VELLMORAFARMING_API AVellmoraFarmLand : public AVellmoraFarmField
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Farm")
+	FIntPoint Chunk = FIntPoint(0, 0);
+};

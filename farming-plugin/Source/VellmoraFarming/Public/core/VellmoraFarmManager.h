@@ -1,0 +1,174 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GameFramework/Actor.h"
+#include "VellmoraFarmTypes.h"
+#include "VellmoraFarmManager.generated.h"
+
+class UAudioComponent;
+class UVellmoraFarmFeedbackComponent;
+
+// The world's farm clock (hours, days, seasons), its rain and the feedback of farm actions.
+// The server runs the clock; clients get a sync point every few seconds and extrapolate from it.
+UCLASS(Blueprintable, ClassGroup = (Farming))
+class VELLMORAFARMING_API AVellmoraFarmManager : public AActor
+{
+	GENERATED_BODY()
+
+public:
+	AVellmoraFarmManager();
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm|Clock")
+	bool bOverrideTimeMode;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm|Clock", meta = (EditCondition = "bOverrideTimeMode"))
+	EVellmoraFarmTimeMode TimeMode;
+
+	// Farm hours the clock starts at when no clock was carried over from the previous map.
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm|Clock")
+	float StartFarmHours;
+
+	UPROPERTY(BlueprintAssignable, Category = "Farm|Clock")
+	FVellmoraFarmHourSignature OnHourChanged;
+
+	UPROPERTY(BlueprintAssignable, Category = "Farm|Clock")
+	FVellmoraFarmDaySignature OnDayChanged;
+
+	UPROPERTY(BlueprintAssignable, Category = "Farm|Clock")
+	FVellmoraFarmSeasonSignature OnSeasonChanged;
+
+	UPROPERTY(BlueprintAssignable, Category = "Farm|Weather")
+	FVellmoraFarmRainSignature OnRainChanged;
+
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm|Clock")
+	void AdvanceHours(float Hours);
+
+	// Ignored when it would move the clock back.
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm|Clock")
+	void SetFarmHours(float NewFarmHours);
+
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm|Clock")
+	void SetTimeScale(float NewTimeScale);
+
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm|Clock")
+	void SetClockPaused(bool bPaused);
+
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm|Weather")
+	void SetRainIntensity(float Intensity);
+
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm|Clock")
+	void SetSeasonOverride(EVellmoraFarmSeason Season, bool bClear);
+
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm|Clock")
+	void SimulateAllFields();
+
+	UFUNCTION(BlueprintPure, Category = "Farm|Clock", meta = (DisplayName = "Get Farm Hours"))
+	float GetFarmHoursBP() const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm|Clock")
+	int32 GetDay() const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm|Clock")
+	int32 GetDayOfSeason() const;
+
+	// Always in 0 .. 24 (exclusive).
+	UFUNCTION(BlueprintPure, Category = "Farm|Clock")
+	float GetHourOfDay() const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm|Clock")
+	EVellmoraFarmSeason GetSeason() const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm|Clock")
+	EVellmoraFarmTimeMode GetEffectiveTimeMode() const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm|Clock")
+	float GetTimeScale() const { return TimeScale; }
+
+	UFUNCTION(BlueprintPure, Category = "Farm|Clock")
+	bool IsClockPaused() const { return bClockPaused; }
+
+	UFUNCTION(BlueprintPure, Category = "Farm|Weather")
+	float GetRainIntensity() const { return RainIntensity; }
+
+	UFUNCTION(BlueprintPure, Category = "Farm|Feedback")
+	UVellmoraFarmFeedbackComponent* GetFeedback() const { return Feedback; }
+
+	// The clock in full precision. On the server the clock is started on first read, so readers that
+	// begin play before the manager anchor at the real starting time rather than at 0.
+	double GetFarmHours() const;
+
+	// Honours the season override.
+	EVellmoraFarmSeason GetSeasonAt(double Hours) const;
+
+	// Publishes the current clock to clients now.
+	void SyncClock();
+	void UpdateHoursPerSecond();
+	// Raises the hour, day and season events for whatever changed since the previous call.
+	void FireClockEvents();
+
+	virtual void BeginPlay() override;
+	virtual void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+	virtual void Tick(float DeltaSeconds) override;
+	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+
+protected:
+	UFUNCTION()
+	void OnRep_Clock();
+
+	UFUNCTION()
+	void OnRep_Rain();
+
+	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Farm|Feedback")
+	UVellmoraFarmFeedbackComponent* Feedback;
+
+	UPROPERTY(Transient)
+	UAudioComponent* RainAudio;
+
+	UPROPERTY(ReplicatedUsing = OnRep_Clock)
+	double SyncFarmHours;
+
+	// Server world time in seconds at the last sync point.
+	UPROPERTY(ReplicatedUsing = OnRep_Clock)
+	double SyncServerTime;
+
+	UPROPERTY(ReplicatedUsing = OnRep_Clock)
+	float HoursPerSecond;
+
+	UPROPERTY(Replicated)
+	float TimeScale;
+
+	UPROPERTY(ReplicatedUsing = OnRep_Rain)
+	float RainIntensity;
+
+	// -1 for none, else an EVellmoraFarmSeason.
+	UPROPERTY(Replicated)
+	int8 SeasonOverride;
+
+	UPROPERTY(Replicated)
+	bool bClockPaused;
+
+public:
+	// Written directly by a load, which may move the clock back (unlike SetFarmHours).
+	double FarmHours = 0.0;
+	double LastUtcSeconds = 0.0;
+	float SyncTimer = 0.f;
+	int32 LastHour = -1;
+	int32 LastDay = -1;
+	int32 LastSeason = -1;
+	float LastRainBroadcast = -1.f;
+
+private:
+	// Sets the starting clock once, on the server, on whichever comes first: a read, a change or
+	// begin play. Begin play has no order between actors, so this cannot wait for ours.
+	void StartClockIfNeeded();
+	double GetServerTime() const;
+	double GetExactHourOfDay() const;
+	void SimulateFieldsTo(double Hours);
+	void UpdateRainAudio();
+	void BroadcastRainIfChanged();
+	bool HasClockAuthority() const;
+
+	bool bClockStarted = false;
+	// The rain loop was last told to fade out; it still reports playing until the fade ends.
+	bool bRainFadingOut = false;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Subsystems/WorldSubsystem.h"
+#include "Math/IntPoint.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+#include "VellmoraFarmTypes.h"
+#include "VellmoraFarmSubsystem.generated.h"
+
+class AVellmoraFarmLand;
+class AVellmoraFarmManager;
+class UVellmoraCropDatabase;
+class UVellmoraFarmFieldComponent;
+class UVellmoraFarmSprinklerComponent;
+class UVellmoraFarmWaterSourceComponent;
+
+// The per-world registry and service point of the farm. It holds no farm state of its own: the
+// objects that begin play fill it, and it answers the clock, season, manager, crop database and
+// climate questions of everyone else. Registries hold weak references, so a destroyed object simply
+// stops counting.
+UCLASS()
+class VELLMORAFARMING_API UVellmoraFarmSubsystem : public UWorldSubsystem
+{
+	GENERATED_BODY()
+
+public:
+	// Null when the object, the engine or its world is missing.
+	static UVellmoraFarmSubsystem* Get(const UObject* WorldContextObject);
+
+	// Current farm hours of the context object's world; 0 without a subsystem or a manager.
+	static double GetFarmHoursNow(const UObject* WorldContextObject);
+
+	virtual bool ShouldCreateSubsystem(UObject* Outer) const override;
+	virtual void Deinitialize() override;
+
+	// The cached manager, else the first one in the world. Only a game world that is not a client
+	// spawns one, and only when asked: clients wait for the replicated manager.
+	AVellmoraFarmManager* GetManager(bool bSpawnIfMissing);
+
+	// Through the manager, which honours its season override; else from the settings alone.
+	EVellmoraFarmSeason GetSeasonAt(double Hours);
+
+	// Loaded once per world; a failed load is not retried.
+	UVellmoraCropDatabase* GetCropDatabase();
+
+	void RegisterField(UVellmoraFarmFieldComponent* Field);
+	UVellmoraFarmFieldComponent* FindFieldById(FName Id) const;
+
+	// An explicit source turns the automatic search off; null turns it back on.
+	void SetClimateSource(UObject* Source);
+	UObject* FindClimateSource();
+
+	TArray<TWeakObjectPtr<UVellmoraFarmFieldComponent>> RegisteredFields;
+	TArray<TWeakObjectPtr<UVellmoraFarmWaterSourceComponent>> RegisteredWaterSources;
+	TArray<TWeakObjectPtr<UVellmoraFarmSprinklerComponent>> RegisteredSprinklers;
+	TMap<FIntPoint, TWeakObjectPtr<AVellmoraFarmLand>> LandChunks;
+	TWeakObjectPtr<AVellmoraFarmManager> CachedManager;
+	TWeakObjectPtr<UObject> ClimateSource;
+	bool bExplicitClimateSource = false;
+	// Sprinklers raise it whenever irrigation may have changed; fields compare it with the value
+	// they last saw.
+	int32 IrrigationVersion = 0;
+	// World real time of the last automatic climate search; the first search runs at once.
+	double LastClimateSearch = -100.0;
+
+	UPROPERTY(Transient)
+	UVellmoraCropDatabase* CachedDatabase = nullptr;
+
+	bool bDatabaseLoaded = false;
+};

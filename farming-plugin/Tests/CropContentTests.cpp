@@ -1,0 +1,172 @@
+#include "VellmoraCropDatabase.h"
+#include "VellmoraCropDefinition.h"
+#include "VellmoraFarmSettings.h"
+
+#include "Content/TextAssetLoader.h"
+#include "Engine/StaticMesh.h"
+#include "Misc/PackageName.h"
+#include "Sound/SoundBase.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace
+{
+	std::string Utf8(const FString& S) { return S.ToUtf8(); }
+
+	// The plug-in's own content, mounted where the game mounts it.
+	class CropContent : public ::testing::Test
+	{
+	protected:
+		static void SetUpTestSuite()
+		{
+			FPackageName::RegisterMountPoint(TEXT("/VellmoraFarming/"), FString(VE_SOURCE_DIR) + TEXT("/farming-plugin/Content/"));
+		}
+
+		void SetUp() override
+		{
+			FTextAssetLoader::ClearLoadErrors();
+			Settings = GetDefault<UVellmoraFarmSettings>();
+		}
+
+		void TearDown() override
+		{
+			for (const FTextAssetError& Error : FTextAssetLoader::GetLoadErrors())
+			{
+				ADD_FAILURE() << Utf8(Error.ToString());
+			}
+		}
+
+		const UVellmoraFarmSettings* Settings = nullptr;
+	};
+}
+
+TEST_F(CropContent, DatabaseLoadsFromTheDefaultPathWithValidCrops)
+{
+	const UVellmoraCropDatabase* Database = Settings->CropDatabase.LoadSynchronous();
+	ASSERT_NE(Database, nullptr);
+	ASSERT_FALSE(Database->Crops.IsEmpty());
+
+	std::set<std::string> Ids;
+	std::set<std::string> Seeds;
+	for (const UVellmoraCropDefinition* Crop : Database->Crops)
+	{
+		ASSERT_NE(Crop, nullptr);
+		const std::string Id = Utf8(Crop->GetCropId().ToString());
+		SCOPED_TRACE(Id);
+		EXPECT_TRUE(Ids.insert(Id).second) << "duplicate crop id";
+		EXPECT_TRUE(Seeds.insert(Utf8(Crop->SeedItemId.ToString())).second) << "duplicate seed";
+		EXPECT_FALSE(Crop->SeedItemId.IsNone());
+		EXPECT_FALSE(Crop->DisplayName.IsEmpty());
+		EXPECT_FALSE(Crop->SeedDisplayName.IsEmpty());
+		EXPECT_EQ(Database->FindCrop(Crop->GetCropId()), Crop);
+		EXPECT_EQ(Database->FindCropBySeed(Crop->SeedItemId), Crop);
+
+		EXPECT_GT(Crop->GrowthHours, 0.0f);
+		EXPECT_LT(Crop->MinTemperature, Crop->MaxTemperature);
+		EXPECT_GT(Crop->IdealMoisture, Crop->WaterNeed);
+		ASSERT_EQ(Crop->QualityCountMultiplier.Num(), StaticEnum<EVellmoraCropQuality>()->NumEnums() - 1);
+		EXPECT_GE(Crop->QualityCountMultiplier[0], 1.0f);
+		EXPECT_LE(Crop->QualityCountMultiplier[0], Crop->QualityCountMultiplier[1]);
+		EXPECT_LE(Crop->QualityCountMultiplier[1], Crop->QualityCountMultiplier[2]);
+
+		ASSERT_GE(Crop->Stages.Num(), 2);
+		EXPECT_EQ(Crop->Stages[0].StartsAt, 0.0f);
+		for (int32 I = 0; I < Crop->Stages.Num(); ++I)
+		{
+			EXPECT_NE(Crop->Stages[I].Mesh, nullptr) << "stage " << I;
+			EXPECT_FALSE(Crop->Stages[I].DisplayName.IsEmpty()) << "stage " << I;
+			if (I > 0)
+			{
+				EXPECT_GT(Crop->Stages[I].StartsAt, Crop->Stages[I - 1].StartsAt) << "stage " << I;
+			}
+		}
+		EXPECT_EQ(Crop->GetStageIndex(1.0f), Crop->Stages.Num() - 1);
+
+		ASSERT_FALSE(Crop->Yields.IsEmpty());
+		EXPECT_NE(Crop->GetProduceItemId(), Crop->SeedItemId);
+		for (const FVellmoraCropYield& Row : Crop->Yields)
+		{
+			EXPECT_FALSE(Row.ItemId.IsNone());
+			EXPECT_LE(Row.MinCount, Row.MaxCount);
+			EXPECT_GT(Row.Chance, 0.0f);
+		}
+		if (Crop->bMultiHarvest)
+		{
+			EXPECT_GT(Crop->RegrowHours, 0.0f);
+			EXPECT_NE(Crop->HarvestedMesh, nullptr);
+		}
+	}
+}
+
+// The shipped crops between them show every rule a crop can have.
+TEST_F(CropContent, ShippedCropsCoverEveryCropRule)
+{
+	const UVellmoraCropDatabase* Database = Settings->CropDatabase.LoadSynchronous();
+	ASSERT_NE(Database, nullptr);
+
+	std::set<std::string> Rules;
+	for (const UVellmoraCropDefinition* Crop : Database->Crops)
+	{
+		ASSERT_NE(Crop, nullptr);
+		Rules.insert(Utf8(StaticEnum<EVellmoraCropKind>()->GetNameStringByValue((int64)Crop->Kind)));
+		if (!Crop->bMultiHarvest) Rules.insert("single harvest");
+		if (Crop->bMultiHarvest && Crop->MaxHarvests == 0) Rules.insert("endless regrowth");
+		if (Crop->bMultiHarvest && Crop->MaxHarvests > 0) Rules.insert("limited regrowth");
+		if (Crop->bWithersOutOfSeason && !Crop->GrowsInSeason(EVellmoraFarmSeason::Winter)) Rules.insert("withers out of season");
+		if (Crop->GrowsInSeason(EVellmoraFarmSeason::Winter)) Rules.insert("grows in winter");
+		if (Crop->MinTemperature > Settings->SeasonTemperatures[(int32)EVellmoraFarmSeason::Spring]) Rules.insert("needs warmth");
+		if (!Crop->AllowedBiomes.IsEmpty()) Rules.insert("biome-limited");
+		if (!Crop->FoodEffects.IsEmpty()) Rules.insert("food effects");
+		if (!Crop->HarvestToolTag.IsNone()) Rules.insert("harvest tool");
+		if (!Crop->bNeedsTilledSoil) Rules.insert("untilled soil");
+		if (!Crop->ClearYields.IsEmpty()) Rules.insert("clear yields");
+		if (!Crop->CropId.IsNone()) Rules.insert("explicit id");
+	}
+	const std::set<std::string> Expected = {"Crop", "Bush", "Tree", "single harvest", "endless regrowth", "limited regrowth",
+		"withers out of season", "grows in winter", "needs warmth", "biome-limited", "food effects", "harvest tool",
+		"untilled soil", "clear yields", "explicit id"};
+	EXPECT_EQ(Rules, Expected);
+}
+
+TEST_F(CropContent, MeshesAndSoundsNamedByTheSettingsLoad)
+{
+	TArray<const TSoftObjectPtr<UStaticMesh>*> Meshes = {
+		&Settings->SoilMesh, &Settings->WeedsMesh, &Settings->PestsMesh, &Settings->WitheredMesh, &Settings->RainDropMesh};
+	for (const TSoftObjectPtr<UStaticMesh>& Burst : Settings->BurstMeshes)
+	{
+		Meshes.Add(&Burst);
+	}
+	for (const TSoftObjectPtr<UStaticMesh>* Mesh : Meshes)
+	{
+		const UStaticMesh* Loaded = Mesh->LoadSynchronous();
+		ASSERT_NE(Loaded, nullptr) << Utf8(Mesh->ToString());
+		const FBox Box = Loaded->GetBoundingBox();
+		EXPECT_TRUE(Box.IsValid) << Utf8(Mesh->ToString());
+		EXPECT_GT(Box.GetSize().GetMin(), 0.0f) << Utf8(Mesh->ToString());
+	}
+
+	const FVellmoraFarmFeedbackAssets* Feedback[] = {&Settings->Till, &Settings->Plant, &Settings->Water, &Settings->Fertilize,
+		&Settings->Harvest, &Settings->Clear, &Settings->Refill, &Settings->Failed};
+	static_assert(UE_ARRAY_COUNT(Feedback) == (size_t)EVellmoraFarmFeedback::Failed + 1);
+	for (const FVellmoraFarmFeedbackAssets* Assets : Feedback)
+	{
+		const USoundBase* Sound = Assets->Sound.LoadSynchronous();
+		ASSERT_NE(Sound, nullptr) << Utf8(Assets->Sound.ToString());
+		EXPECT_GT(Sound->GetDuration(), 0.0f);
+		EXPECT_FALSE(Sound->IsLooping()) << Utf8(Assets->Sound.ToString());
+		EXPECT_TRUE(Assets->Effect.IsNull());
+	}
+	const USoundBase* Rain = Settings->RainLoop.LoadSynchronous();
+	ASSERT_NE(Rain, nullptr);
+	EXPECT_TRUE(Rain->IsLooping());
+}
+
+TEST_F(CropContent, MissingCropDatabaseLoadsAsNull)
+{
+	const TSoftObjectPtr<UVellmoraCropDatabase> Missing(UVellmoraFarmSettings::MakeAssetPath(TEXT("Data"), TEXT("DA_NoSuchDatabase")));
+	EXPECT_EQ(Missing.LoadSynchronous(), nullptr);
+	FTextAssetLoader::ClearLoadErrors();
+}
