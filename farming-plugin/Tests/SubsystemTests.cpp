@@ -264,12 +264,15 @@ TEST_F(FarmSubsystem, AFailedCropDatabaseLoadIsNotRetriedInTheSameWorld)
 TEST_F(FarmSubsystem, ClimateSourceSearchFindsTheFirstActorWithTheClimateFunction)
 {
 	// Native and run-time-defined implementers are found alike.
-	FRuntimeClassBuilder Builder(AActor::StaticClass(), TEXT("/Game/Tests/Subsystem"), TEXT("BP_SubsystemClimate_C"));
-	FRuntimeFunctionBuilder Fn = Builder.AddFunction(TEXT("GetClimateAt"), [](UObject*, void*) {});
-	Fn.AddParam<FVector>(TEXT("WorldLocation"));
-	Fn.AddOutParam<float>(TEXT("Temperature"));
-	Fn.AddOutParam<float>(TEXT("Moisture"));
-	UClass* const RuntimeClimate = Builder.Finalize();
+	// Built once per process: a class of that name can only be defined once.
+	static UClass* const RuntimeClimate = [] {
+		FRuntimeClassBuilder Builder(AActor::StaticClass(), TEXT("/Game/Tests/Subsystem"), TEXT("BP_SubsystemClimate_C"));
+		FRuntimeFunctionBuilder Fn = Builder.AddFunction(TEXT("GetClimateAt"), [](UObject*, void*) {});
+		Fn.AddParam<FVector>(TEXT("WorldLocation"));
+		Fn.AddOutParam<float>(TEXT("Temperature"));
+		Fn.AddOutParam<float>(TEXT("Moisture"));
+		return Builder.Finalize();
+	}();
 
 	for (UClass* ClimateClass : {ASubsystemTestClimateActor::StaticClass(), RuntimeClimate})
 	{
