@@ -441,8 +441,9 @@ TEST(FarmPersistence, SurvivesTravelWhileTheWorldSubsystemStartsAfresh)
 		EXPECT_EQ(Placed->GetName(), FString(TEXT("PlacedManager")));
 		FirstFarm->IrrigationVersion = 5;
 
+		// A record of a field that is not on this map: the placed field parks its own record at travel.
 		FVellmoraFarmFieldSaveData Field;
-		Field.FieldId = FName(TEXT("SubsystemTravelA.Plot"));
+		Field.FieldId = FName(TEXT("SubsystemTravelElsewhere.Plot"));
 		Field.SimulatedHours = 31.0;
 		Field.Cells.AddDefaulted(2);
 		Store->PendingFields.Add(Field.FieldId, Field);

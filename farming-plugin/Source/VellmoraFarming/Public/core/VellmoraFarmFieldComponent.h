@@ -1,25 +1,379 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Components/ActorComponent.h"
+#include "Components/SceneComponent.h"
+#include "UObject/SoftObjectPath.h"
 #include "VellmoraFarmTypes.h"
+#include "VellmoraFarmCell.h"
+#include "VellmoraFarmSaveGame.h"
 #include "VellmoraFarmFieldComponent.generated.h"
 
-// One field's grid of cells. Only what other farm code already calls exists so far; the grid,
-// simulation and cell actions follow.
+class APawn;
+class UStaticMesh;
+class UInstancedStaticMeshComponent;
+class UVellmoraCropDefinition;
+
+// Drawing state of a field; plain records, kept alive through the field's PoolComponents.
+struct FVellmoraFarmInstanceHandle
+{
+	int16 Pool = -1;
+	int32 Instance = -1;
+};
+
+struct FVellmoraFarmInstancePool
+{
+	UStaticMesh* Mesh = nullptr;
+	UInstancedStaticMeshComponent* Component = nullptr;
+	TArray<int32> FreeInstances;
+	bool bSoil = false;
+	bool bBlocking = false;
+};
+
+struct FVellmoraFarmCellVisual
+{
+	FVellmoraFarmInstanceHandle SoilInstance;
+	FVellmoraFarmInstanceHandle PlantInstance;
+	FVellmoraFarmInstanceHandle HazardInstance;
+	float ShownMoisture = -1.0f;
+	float ShownGrowth = -1.0f;
+	bool bDrooping = false;
+};
+
+// A field of square cells laid out in the component's local XY plane, centred on its origin.
 UCLASS(ClassGroup = (Farming), meta = (BlueprintSpawnableComponent))
-class VELLMORAFARMING_API UVellmoraFarmFieldComponent : public UActorComponent
+class VELLMORAFARMING_API UVellmoraFarmFieldComponent : public USceneComponent
 {
 	GENERATED_BODY()
 
+	friend struct FVellmoraFarmCell;
+	friend class FVellmoraFieldCoreTestAccess;
+	friend class FVellmoraFieldReplicationTestAccess;
+	friend class FVellmoraFieldVisualTestAccess;
+	friend class FVellmoraFieldGroundTestAccess;
+
 public:
+	UVellmoraFarmFieldComponent();
+
+	// Largest grid a 16-bit cell index can address.
+	static constexpr int32 MaxCells = 65536;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	FName FieldId;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	int32 Columns = 8;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	int32 Rows = 6;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	float CellSize = 100.0f;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	bool bFollowGround = true;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	float GroundSearchDistance = 400.0f;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	float MaxSlopeDegrees = 28.0f;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	bool bExcludeBlockedCells = true;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	bool bPreTilled = false;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	bool bIndoor = false;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	float DryingMultiplier = 1.0f;
+
+	// Below 0: the settings' base fertility.
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	float BaseFertility = -1.0f;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	float StartMoisture = 0.15f;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	FVellmoraFarmHazards Hazards;
+
+	// Empty: every crop may be planted.
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	TArray<UVellmoraCropDefinition*> AllowedCrops;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	TArray<FVellmoraFarmStartingCrop> StartingCrops;
+
+	// 0: derived from the field id.
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, AdvancedDisplay, Category = "Farm")
+	int32 RandomSeed = 0;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	bool bShowSoil = true;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	float SoilHeight = 8.0f;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UStaticMesh* SoilMeshOverride = nullptr;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	float VisualOffset = 0.0f;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	EVellmoraFarmInstancing Instancing = EVellmoraFarmInstancing::Automatic;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	float CullDistance = 0.0f;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	bool bPlantsCastShadows = true;
+
+	UPROPERTY(BlueprintAssignable, Category = "Farm")
+	FVellmoraFarmCellSignature OnCellChanged;
+
+	UPROPERTY(BlueprintAssignable, Category = "Farm")
+	FVellmoraFarmPlantedSignature OnCropPlanted;
+
+	UPROPERTY(BlueprintAssignable, Category = "Farm")
+	FVellmoraFarmHarvestedSignature OnCropHarvested;
+
+	UPROPERTY(BlueprintAssignable, Category = "Farm")
+	FVellmoraFarmCropSignature OnCropRipe;
+
+	// Also raised when a ripe crop rots.
+	UPROPERTY(BlueprintAssignable, Category = "Farm")
+	FVellmoraFarmCropSignature OnCropWithered;
+
+	// Grid.
+	UFUNCTION(BlueprintPure, Category = "Farm")
+	int32 GetCellAt(FVector WorldLocation) const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm")
+	FVector GetCellLocation(int32 CellIndex) const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm")
+	int32 GetCellIndex(int32 X, int32 Y) const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm")
+	bool IsValidCellIndex(int32 CellIndex) const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm")
+	int32 GetCellCount() const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm")
+	FName GetBiome() const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm")
+	FName GetResolvedFieldId() const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm")
+	float GetTemperature() const;
+
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	void ForceResync();
+
+	// Component-space centre of a cell, height 0.
+	FVector GetCellLocalCentre(int32 CellIndex) const;
+	float GetCellGroundZ(int32 CellIndex) const;
+
+	// Cell entries.
+	FVellmoraFarmCell* FindCellEntry(int32 CellIndex);
+	const FVellmoraFarmCell* FindCellEntry(int32 CellIndex) const;
+	FVellmoraFarmCell& AddCellEntry(int32 CellIndex);
+	void RemoveCellEntry(int32 CellIndex);
+	UVellmoraCropDefinition* GetCellCrop(int32 CellIndex) const;
+	UVellmoraCropDefinition* GetSlotCrop(uint8 Slot) const;
+	const TArray<FVellmoraFarmCell>& GetCellEntries() const { return Cells.Items; }
+	const TArray<UVellmoraCropDefinition*>& GetCropTable() const { return CropTable; }
+
+	// Starting state; server only.
+	void ApplyStartingCrops();
+
+	// Simulation.
 	// Brings the cells up to TargetHours; bNoRain runs the whole stretch dry (a load's catch-up).
 	void SimulateTo(double TargetHours, bool bNoRain);
+	void StepCell(FVellmoraFarmCell& Cell, double Hours, float StepHours, float Rain);
+	float GetStepHours() const;
+	float ComputeGrowthRate(const FVellmoraFarmCell& Cell, double Hours) const;
+	float GetTemperatureAt(double Hours) const;
+	float GetFieldRainIntensity() const;
+	bool HasLivingCrop(const FVellmoraFarmCell& Cell) const;
+	static uint32 HashMix(uint32 A, uint32 B);
+	uint32 CellHash(int32 CellIndex, uint32 Value) const;
+	uint32 GetFieldSeed() const;
+	int64 GetLastStep() const { return LastStep; }
 
+	// Replication and client extrapolation.
+	void SyncCell(FVellmoraFarmCell& Cell, double Hours);
+	bool NeedsCellSync(const FVellmoraFarmCell& Cell, double Hours) const;
+	float GetGrowthAt(const FVellmoraFarmCell& Cell, double Hours) const;
+	float GetMoistureAt(const FVellmoraFarmCell& Cell, double Hours) const;
+	void MarkCellChanged(FVellmoraFarmCell& Cell, bool bRefreshVisual);
+	static uint8 QuantiseUnit(float Value);
+	static uint16 QuantiseGrowth(float Value);
+
+	// Drawing.
+	void UpdateCellVisual(const FVellmoraFarmCell& Cell);
+	void RefreshCellVisual(int32 CellIndex);
+	void RebuildCellVisuals();
+	void UpdateVisuals(int32 MaxCells);
+	void HandleReplicatedCellItem(const FVellmoraFarmCell& Cell, bool bRemoved);
+	void FlushDirtyPools();
+	void ReleaseCellVisual(int32 CellIndex);
+	float GetCellPlantHeight(int32 CellIndex) const;
+	int16 GetOrCreatePool(UStaticMesh* Mesh, bool bSoil, bool bBlocking);
+	void PlaceInstance(FVellmoraFarmInstanceHandle& Handle, UStaticMesh* Mesh, const FTransform& Transform, bool bSoil, bool bBlocking);
+	void ReleaseInstance(FVellmoraFarmInstanceHandle& Handle);
+	void SetInstanceCustomData(const FVellmoraFarmInstanceHandle& Handle, int32 DataIndex, float Value);
+
+	// Ground and climate.
+	void BakeGround();
 	// Resamples the field's terrain offset and biome from the world's climate source.
 	void UpdateClimate();
 
-	// Save identity of the field.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
-	FName FieldId;
+	// Cell checks and actions.
+	UFUNCTION(BlueprintPure, Category = "Farm")
+	bool IsCellUsable(int32 CellIndex, FText& Reason) const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm")
+	bool CanTill(int32 CellIndex, FText& Reason) const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm")
+	bool CanPlant(int32 CellIndex, UVellmoraCropDefinition* Crop, FText& Reason) const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm")
+	bool CanHarvest(int32 CellIndex, const TArray<FName>& ToolTags, FText& Reason) const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm")
+	bool CanFertilize(int32 CellIndex, FText& Reason) const;
+
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	bool TillCell(int32 CellIndex, AActor* Tiller);
+
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	bool PlantCrop(int32 CellIndex, UVellmoraCropDefinition* Crop, AActor* Planter);
+
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	bool WaterCell(int32 CellIndex, float Moisture);
+
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	bool FertilizeCell(int32 CellIndex, float Amount);
+
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	bool HarvestCell(int32 CellIndex, AActor* Harvester, TArray<FVellmoraFarmItemAmount>& OutYields, EVellmoraCropQuality& OutQuality);
+
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	bool ClearCell(int32 CellIndex, TArray<FVellmoraFarmItemAmount>& OutYields);
+
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	bool PullWeeds(int32 CellIndex);
+
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	bool RemovePests(int32 CellIndex);
+
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	bool ResetCell(int32 CellIndex);
+
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	void ResetField();
+
+	uint8 AcquireCropSlot(UVellmoraCropDefinition* Crop);
+	bool HasPlantSpacing(int32 CellIndex, int32 SpacingCells, int32 IgnoreCellIndex) const;
+
+	// Lookup and interaction.
+	UFUNCTION(BlueprintPure, Category = "Farm")
+	FVellmoraFarmCellInfo GetCellInfo(int32 CellIndex) const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm")
+	bool FindCellAlongRay(FVector Start, FVector Direction, float Length, int32& OutCellIndex, FVector& OutLocation) const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm")
+	int32 GetPlantCount() const;
+
+	UFUNCTION(BlueprintPure, Category = "Farm")
+	int32 GetDrawnInstanceCount() const;
+
+	UFUNCTION(BlueprintCallable, Category = "Farm")
+	bool VellmoraGetInteraction(APawn* Interactor, FText& Prompt);
+
+	UFUNCTION(BlueprintCallable, Category = "Farm")
+	void VellmoraInteract(APawn* Interactor);
+
+	// Irrigation.
+	void RefreshIrrigation();
+
+	// Save records.
+	FVellmoraFarmFieldSaveData GetFieldSaveData();
+	void LoadFieldSaveData(const FVellmoraFarmFieldSaveData& Data);
+
+	// Lifecycle.
+	virtual void PostInitProperties() override;
+	virtual void OnRegister() override;
+	virtual void BeginPlay() override;
+	virtual void TickComponent(float DeltaTime, enum ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
+	virtual void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+	virtual void Serialize(FArchive& Ar) override;
+	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+
+	// Whether the owning actor has network authority.
+	bool HasFieldAuthority() const;
+
+protected:
+	UFUNCTION()
+	void OnRep_CropTable();
+
+	UFUNCTION(NetMulticast, Unreliable)
+	void MulticastFeedback(int32 CellIndex, EVellmoraFarmFeedback Feedback, AActor* Instigator, UStaticMesh* PopMesh);
+
+	UPROPERTY(Replicated)
+	FVellmoraFarmCellArray Cells;
+
+	UPROPERTY(ReplicatedUsing = OnRep_CropTable)
+	TArray<UVellmoraCropDefinition*> CropTable;
+
+	UPROPERTY()
+	TArray<int16> GroundHeights;
+
+	UPROPERTY()
+	TArray<uint8> CellBlockers;
+
+	UPROPERTY()
+	TArray<FSoftObjectPath> CookDependencies;
+
+	// Brings Columns, Rows and CellSize into the range a 16-bit cell index can address.
+	void ClampGrid();
+
+	// Broadcasts OnCellChanged; listeners may add or remove entries.
+	void BroadcastCellChanged(int32 CellIndex);
+
+	TMap<int32, int32> CellIndexMap;
+	bool bCellIndexMapDirty = true;
+
+	int64 LastStep = INT64_MIN;
+	TArray<int32> RipeCells;
+	TArray<int32> WitheredCells;
+
+	float SimulationTimer = 0.0f;
+	float VisualTimer = 0.0f;
+	int32 SeenIrrigationVersion = -1;
+
+	float TerrainOffset = 0.0f;
+	FName Biome;
+	bool bRegistered = false;
+
+	TArray<FVellmoraFarmInstancePool> InstancePools;
+	TMap<int32, FVellmoraFarmCellVisual> CellVisuals;
+	TSet<int16> DirtyPools;
+	int32 VisualCursor = 0;
+
+	// Last accepted hand interaction per (interactor, cell), in world seconds.
+	TMap<uint64, double> InteractCooldowns;
+
+private:
+	UPROPERTY(Transient)
+	TArray<UInstancedStaticMeshComponent*> PoolComponents;
 };

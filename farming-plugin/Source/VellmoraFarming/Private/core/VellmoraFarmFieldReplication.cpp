@@ -1,0 +1,192 @@
+#include "VellmoraFarmFieldComponent.h"
+#include "VellmoraFarmCell.h"
+
+#include "VellmoraCropDefinition.h"
+#include "VellmoraFarmSettings.h"
+#include "VellmoraFarmSubsystem.h"
+
+#include <cmath>
+
+namespace
+{
+	// Round half up, then clamp; NaN reads as 0 so a bad server value never becomes a wild byte.
+	double QuantiseTo(float Value, double Scale)
+	{
+		const double Scaled = std::floor(double(Value) * Scale + 0.5);
+		if (!(Scaled > 0.0))
+		{
+			return 0.0;
+		}
+		return Scaled < Scale ? Scaled : Scale;
+	}
+
+	// Extrapolation from a base value along a rate; a value that cannot be represented keeps the base.
+	double Extrapolate(double Base, double Elapsed, double Rate)
+	{
+		const double Value = Base + Elapsed * Rate;
+		return std::isfinite(Value) ? Value : Base;
+	}
+
+	double ElapsedSince(double Hours, float SyncHours)
+	{
+		const double Elapsed = Hours - double(SyncHours);
+		return Elapsed > 0.0 ? Elapsed : 0.0;
+	}
+
+	constexpr float MaxExtrapolatedGrowth = 0.999f;
+	constexpr double ResyncAfterHours = 12.0;
+}
+
+uint8 UVellmoraFarmFieldComponent::QuantiseUnit(float Value)
+{
+	return uint8(QuantiseTo(Value, 255.0));
+}
+
+uint16 UVellmoraFarmFieldComponent::QuantiseGrowth(float Value)
+{
+	return uint16(QuantiseTo(Value, 65535.0));
+}
+
+float UVellmoraFarmFieldComponent::GetGrowthAt(const FVellmoraFarmCell& Cell, double Hours) const
+{
+	if (Cell.Flags & VellmoraCellFlags::Ripe)
+	{
+		return 1.0f;
+	}
+	const double Growth = Extrapolate(Cell.GrowthQ / 65535.0, ElapsedSince(Hours, Cell.SyncHours), Cell.GrowthPerHour);
+	return float(FMath::Clamp(Growth, 0.0, double(MaxExtrapolatedGrowth)));
+}
+
+float UVellmoraFarmFieldComponent::GetMoistureAt(const FVellmoraFarmCell& Cell, double Hours) const
+{
+	const double Moisture = Extrapolate(Cell.MoistureQ / 255.0, ElapsedSince(Hours, Cell.SyncHours), Cell.MoisturePerHour);
+	return float(FMath::Clamp(Moisture, 0.0, 1.0));
+}
+
+void UVellmoraFarmFieldComponent::SyncCell(FVellmoraFarmCell& Cell, double Hours)
+{
+	Cell.GrowthQ = QuantiseGrowth(Cell.Growth);
+	Cell.MoistureQ = QuantiseUnit(Cell.Moisture);
+	Cell.FertilityQ = QuantiseUnit(Cell.Fertility);
+	// A crop that has gained nothing yet counts as fairly cared for.
+	const float Care = Cell.CareWeight > 0.0001f ? Cell.CareSum / Cell.CareWeight : 0.75f;
+	Cell.CareQ = QuantiseUnit(Care);
+	Cell.HarvestCountQ = uint8(FMath::Clamp(Cell.HarvestCount, 0, 255));
+	Cell.SyncHours = float(Hours);
+	Cell.GrowthPerHour = ComputeGrowthRate(Cell, Hours);
+
+	// The moisture law of one simulation step, per hour, so clients dry and wet the soil as the server does.
+	const UVellmoraFarmSettings* Settings = UVellmoraFarmSettings::Get();
+	const UVellmoraCropDefinition* Crop = GetSlotCrop(Cell.CropSlot);
+	const bool bDead = (Cell.Flags & (VellmoraCellFlags::Withered | VellmoraCellFlags::Rotten)) != 0;
+	const float Use = Crop && !bDead ? Crop->WaterUse : 0.6f;
+	const float Heat = FMath::Max(GetTemperatureAt(Hours) - 20.0f, 0.0f) * Settings->HeatDryingPerDegree + 1.0f;
+	const float Rain = GetFieldRainIntensity();
+	float MoistureRate = Rain * Settings->RainWettingPerHour - Settings->DryingPerHour * DryingMultiplier * (Heat * Use);
+	if ((Cell.Flags & VellmoraCellFlags::Irrigated) && Cell.Moisture <= Cell.IrrigationLevel + 0.01f)
+	{
+		// Held at the sprinklers' floor: clients must not dry it below what the server keeps.
+		MoistureRate = FMath::Max(MoistureRate, 0.0f);
+	}
+	Cell.MoisturePerHour = MoistureRate;
+	Cells.MarkItemDirty(Cell);
+}
+
+bool UVellmoraFarmFieldComponent::NeedsCellSync(const FVellmoraFarmCell& Cell, double Hours) const
+{
+	// Every rule compares the client's extrapolation with what a fresh sync would let it show, not with
+	// the exact value: a client never sees growth 1 without the ripe flag, nor values outside the
+	// quantised range, and a cell that rests on such a value would otherwise be resent on every run.
+	const bool bRipe = (Cell.Flags & VellmoraCellFlags::Ripe) != 0;
+	const float ShownGrowth = GetGrowthAt(Cell, Hours);
+	const float SyncedGrowth = bRipe ? 1.0f : FMath::Min(QuantiseGrowth(Cell.Growth) / 65535.0f, MaxExtrapolatedGrowth);
+	const UVellmoraCropDefinition* Crop = GetSlotCrop(Cell.CropSlot);
+	if (Crop && Crop->GetStageIndex(SyncedGrowth) != Crop->GetStageIndex(ShownGrowth))
+	{
+		return true;
+	}
+	if (FMath::Abs(ShownGrowth - SyncedGrowth) > 0.01f)
+	{
+		return true;
+	}
+	if (FMath::Abs(GetMoistureAt(Cell, Hours) - QuantiseUnit(Cell.Moisture) / 255.0f) > 0.05f)
+	{
+		return true;
+	}
+	if (FMath::Abs(ComputeGrowthRate(Cell, Hours) - Cell.GrowthPerHour) > FMath::Max(0.05f * Cell.GrowthPerHour, 0.00001f))
+	{
+		return true;
+	}
+	if (FMath::Abs(QuantiseUnit(Cell.Fertility) / 255.0f - Cell.FertilityQ / 255.0f) > 0.02f)
+	{
+		return true;
+	}
+	return Hours - double(Cell.SyncHours) > ResyncAfterHours;
+}
+
+void UVellmoraFarmFieldComponent::MarkCellChanged(FVellmoraFarmCell& Cell, bool bRefreshVisual)
+{
+	// Only the server holds the exact values a sync reads; on a client they are all 0.
+	if (!HasFieldAuthority())
+	{
+		return;
+	}
+	const int32 CellIndex = Cell.Index;
+	SyncCell(Cell, UVellmoraFarmSubsystem::GetFarmHoursNow(this));
+	if (bRefreshVisual)
+	{
+		RefreshCellVisual(CellIndex);
+	}
+	BroadcastCellChanged(CellIndex);
+}
+
+void UVellmoraFarmFieldComponent::ForceResync()
+{
+	if (!HasFieldAuthority())
+	{
+		return;
+	}
+	const double Hours = UVellmoraFarmSubsystem::GetFarmHoursNow(this);
+	for (FVellmoraFarmCell& Cell : Cells.Items)
+	{
+		SyncCell(Cell, Hours);
+	}
+	Cells.MarkArrayDirty();
+}
+
+namespace
+{
+	// Rates and times arrive from the network; a non-finite one would poison every extrapolation.
+	void SanitiseReceived(FVellmoraFarmCell& Cell)
+	{
+		for (float* Value : {&Cell.SyncHours, &Cell.GrowthPerHour, &Cell.MoisturePerHour})
+		{
+			if (!std::isfinite(*Value))
+			{
+				*Value = 0.0f;
+			}
+		}
+	}
+}
+
+void FVellmoraFarmCell::PostReplicatedAdd(const FVellmoraFarmCellArray& InArraySerializer)
+{
+	if (InArraySerializer.Owner)
+	{
+		SanitiseReceived(*this);
+		InArraySerializer.Owner->HandleReplicatedCellItem(*this, false);
+	}
+}
+
+void FVellmoraFarmCell::PostReplicatedChange(const FVellmoraFarmCellArray& InArraySerializer)
+{
+	PostReplicatedAdd(InArraySerializer);
+}
+
+void FVellmoraFarmCell::PreReplicatedRemove(const FVellmoraFarmCellArray& InArraySerializer)
+{
+	if (InArraySerializer.Owner)
+	{
+		InArraySerializer.Owner->HandleReplicatedCellItem(*this, true);
+	}
+}

@@ -1,0 +1,306 @@
+#include "FieldCoreTestHelpers.h"
+#include "VellmoraFarmManager.h"
+#include "VellmoraFarmSubsystem.h"
+
+namespace FieldCoreTest
+{
+	using FieldSimulation = FieldCore;
+
+	TEST_F(FieldSimulation, StepLengthAndAnchoring)
+	{
+		struct FCase
+		{
+			float Setting, Step;
+		};
+		UVellmoraFarmFieldComponent* Field = Spawn();
+		for (const FCase& Case : {FCase{0.01f, 0.02f}, FCase{5.0f, 2.0f}, FCase{0.1f, 0.1f}, FCase{0.0f, 0.02f}})
+		{
+			Settings->SimulationStepHours = Case.Setting;
+			EXPECT_FLOAT_EQ(Field->GetStepHours(), Case.Step) << Case.Setting;
+		}
+		Settings->SimulationStepHours = 0.1f;
+
+		// An unanchored field only anchors; 0.3 / 0.1 lands on step 3, not 2.
+		UVellmoraFarmFieldComponent* Fresh = NewObject<UVellmoraFarmFieldComponent>();
+		Fresh->OnCropRipe.AddDynamic(Log, &UFieldCoreEventLog::HandleRipe);
+		FVellmoraFarmCell& Cell = Plant(Fresh, 0, MakeCrop(0.01f));
+		Fresh->SimulateTo(0.3, false);
+		EXPECT_EQ(Access::LastStep(Fresh), 3);
+		EXPECT_FLOAT_EQ(Cell.Growth, 0.0f);
+		EXPECT_TRUE(Log->Ripe.IsEmpty());
+
+		// Never backwards.
+		Fresh->SimulateTo(0.1, false);
+		EXPECT_EQ(Access::LastStep(Fresh), 3);
+	}
+
+	TEST_F(FieldSimulation, LongGapRunsOnlyTheCatchUpSteps)
+	{
+		Settings->MaxCatchUpHours = 24.0f;
+		Settings->UntillAfterHours = 1000.0f;
+		UVellmoraFarmFieldComponent* Field = Spawn();
+		Field->AddCellEntry(4).SetFlag(Tilled, true);
+		Field->SimulateTo(100.01, false);
+		EXPECT_EQ(Access::LastStep(Field), 1000);
+		// Each step adds 0.1 empty hours: 241 steps.
+		EXPECT_NEAR(Field->FindCellEntry(4)->EmptyHours, 24.1f, 0.01f);
+	}
+
+	TEST_F(FieldSimulation, CropRipensWithinOneStepOfItsGrowthHours)
+	{
+		UVellmoraFarmFieldComponent* Field = Spawn();
+		Plant(Field, 7, MakeCrop(48.0f));
+		Field->SimulateTo(47.85, false);
+		EXPECT_FALSE(Field->FindCellEntry(7)->HasFlag(Ripe));
+		EXPECT_TRUE(Log->Ripe.IsEmpty());
+		Field->SimulateTo(48.1, false);
+		const FVellmoraFarmCell* Cell = Field->FindCellEntry(7);
+		EXPECT_TRUE(Cell->HasFlag(Ripe));
+		EXPECT_FLOAT_EQ(Cell->Growth, 1.0f);
+		EXPECT_NEAR(Cell->CareWeight, 1.0f, 1e-4f);
+		Field->SimulateTo(60.0, false);
+		EXPECT_EQ(Log->Ripe, (TArray<int32>{7}));
+		EXPECT_LE(Field->FindCellEntry(7)->Growth, 1.0f);
+		EXPECT_NEAR(Field->FindCellEntry(7)->RipeHours, 11.9f, 0.01f);
+	}
+
+	TEST_F(FieldSimulation, DailyRollsHappenOnceAtEachNewDayAndRepeatPerSeed)
+	{
+		Settings->Features.bWitherAndRot = false;
+		UVellmoraCropDefinition* Crop = MakeCrop(10000.0f);
+		auto Configure = [](UVellmoraFarmFieldComponent* F) {
+			F->RandomSeed = 77;
+			F->Hazards.bWeeds = true;
+			F->Hazards.WeedChancePerDay = 1.0f;
+			F->Hazards.bPests = true;
+			F->Hazards.PestChancePerDay = 1.0f;
+		};
+		UVellmoraFarmFieldComponent* Field = Spawn(Configure);
+		Field->AddCellEntry(1).SetFlag(Tilled, true);
+		Plant(Field, 2, Crop);
+		// Start hour 6: day 1 begins at farm hour 18. Step j spans j x 0.1f hours, so the step that
+		// crosses hour 18 has ended only a little after 18.
+		Field->SimulateTo(17.9, false);
+		EXPECT_FALSE(Field->FindCellEntry(1)->HasFlag(Weeds));
+		EXPECT_FALSE(Field->FindCellEntry(2)->HasFlag(Pests));
+		Field->SimulateTo(18.01, false);
+		EXPECT_TRUE(Field->FindCellEntry(1)->HasFlag(Weeds));
+		EXPECT_TRUE(Field->FindCellEntry(2)->HasFlag(Weeds));
+		EXPECT_TRUE(Field->FindCellEntry(2)->HasFlag(Pests));
+		// Counted from the arrival step itself.
+		EXPECT_NEAR(Field->FindCellEntry(2)->PestHours, 0.1f, 1e-4f);
+
+		// Pests kill after their hours even with withering switched off.
+		Field->SimulateTo(18.01 + 36.0, false);
+		EXPECT_TRUE(Field->FindCellEntry(2)->HasFlag(Withered));
+		EXPECT_EQ(Log->Withered, (TArray<int32>{2}));
+
+		// Half-chance rolls: the same seed gives the same cells, day after day.
+		auto Weeded = [&](int32 Seed, double Hours) {
+			UVellmoraFarmFieldComponent* F = Spawn([&](UVellmoraFarmFieldComponent* C) {
+				Configure(C);
+				C->RandomSeed = Seed;
+				C->Hazards.WeedChancePerDay = 0.5f;
+			});
+			for (int32 CellIndex = 0; CellIndex < 48; ++CellIndex)
+			{
+				F->AddCellEntry(CellIndex).SetFlag(Tilled, true);
+			}
+			F->SimulateTo(Hours, false);
+			TArray<int32> Result;
+			for (int32 CellIndex = 0; CellIndex < 48; ++CellIndex)
+			{
+				if (F->FindCellEntry(CellIndex)->HasFlag(Weeds))
+				{
+					Result.Add(CellIndex);
+				}
+			}
+			return Result;
+		};
+		const TArray<int32> FirstDay = Weeded(5, 18.01);
+		EXPECT_EQ(FirstDay, Weeded(5, 18.01));
+		EXPECT_GT(FirstDay.Num(), 10);
+		EXPECT_LT(FirstDay.Num(), 38);
+		EXPECT_NE(FirstDay, Weeded(6, 18.01));
+		// A day later more cells have weeds, and none lost them.
+		const TArray<int32> SecondDay = Weeded(5, 42.01);
+		EXPECT_GT(SecondDay.Num(), FirstDay.Num());
+		for (const int32 CellIndex : FirstDay)
+		{
+			EXPECT_TRUE(SecondDay.Contains(CellIndex));
+		}
+	}
+
+	TEST_F(FieldSimulation, DryCropStopsGrowingThenWithersAndStepsNoFurther)
+	{
+		UVellmoraCropDefinition* Crop = MakeCrop(48.0f);
+		Crop->WaterNeed = 0.25f;
+		Crop->WitherAfterDryHours = 30.0f;
+		UVellmoraFarmFieldComponent* Field = Spawn();
+		Plant(Field, 0, Crop, 0.2f);
+		FVellmoraFarmCell& Wet = Plant(Field, 1, Crop, 1.0f);
+		Wet.DryHours = 5.0f;
+
+		Field->SimulateTo(10.01, false);
+		const FVellmoraFarmCell* Dry = Field->FindCellEntry(0);
+		EXPECT_TRUE(Dry->HasFlag(NeedsWater));
+		EXPECT_FLOAT_EQ(Dry->Growth, 0.0f);
+		EXPECT_NEAR(Dry->DryHours, 10.0f, 0.01f);
+		// Each watered growing hour takes one off the dry hours.
+		EXPECT_NEAR(Field->FindCellEntry(1)->DryHours, 0.0f, 0.01f);
+
+		Field->SimulateTo(100.0, false);
+		Dry = Field->FindCellEntry(0);
+		EXPECT_TRUE(Dry->HasFlag(Withered));
+		EXPECT_FALSE(Dry->HasFlag(NeedsWater));
+		EXPECT_NEAR(Dry->DryHours, 30.0f, 0.01f);
+		EXPECT_EQ(Log->Withered, (TArray<int32>{0}));
+	}
+
+	TEST_F(FieldSimulation, MoistureDriesToTheIrrigationFloorAndNoLower)
+	{
+		Settings->DryingPerHour = 0.05f;
+		Settings->HeatDryingPerDegree = 0.0f;
+		UVellmoraFarmFieldComponent* Field = Spawn();
+		FVellmoraFarmCell& Bare = Field->AddCellEntry(0);
+		Bare.SetFlag(Tilled, true);
+		Bare.Moisture = 0.5f;
+		FVellmoraFarmCell& Sprinkled = Field->AddCellEntry(1);
+		Sprinkled.SetFlag(Tilled | Irrigated, true);
+		Sprinkled.Moisture = 0.5f;
+		Sprinkled.IrrigationLevel = 0.4f;
+		Field->SimulateTo(10.01, false);
+		// Bare soil dries at water use 0.6.
+		EXPECT_NEAR(Field->FindCellEntry(0)->Moisture, 0.5f - 0.05f * 0.6f * 10.0f, 1e-3f);
+		EXPECT_FLOAT_EQ(Field->FindCellEntry(1)->Moisture, 0.4f);
+	}
+
+	TEST_F(FieldSimulation, IndoorFieldIgnoresSeasonsAndTemperatureLimits)
+	{
+		Settings->Features.bSeasons = true;
+		Settings->IndoorTemperature = 21.0f;
+		UVellmoraCropDefinition* Picky = MakeCrop(10.0f);
+		Picky->MinTemperature = 50.0f;
+		Picky->MaxTemperature = 60.0f;
+		Picky->Seasons = FVellmoraSeasonMask{false, false, false, false};
+
+		UVellmoraFarmFieldComponent* Outdoor = Spawn();
+		UVellmoraFarmFieldComponent* Indoor = Spawn([](UVellmoraFarmFieldComponent* F) { F->bIndoor = true; });
+		EXPECT_FLOAT_EQ(Indoor->GetTemperatureAt(0.0), 21.0f);
+		for (UVellmoraFarmFieldComponent* Field : {Outdoor, Indoor})
+		{
+			Plant(Field, 0, Picky);
+			Field->SimulateTo(5.01, false);
+		}
+		EXPECT_FLOAT_EQ(Outdoor->FindCellEntry(0)->Growth, 0.0f);
+		EXPECT_NEAR(Indoor->FindCellEntry(0)->Growth, 0.5f, 1e-3f);
+		EXPECT_EQ(Indoor->GetFieldRainIntensity(), 0.0f);
+	}
+
+	TEST_F(FieldSimulation, RipeCropRotsUnlessWitheringIsOff)
+	{
+		UVellmoraCropDefinition* Crop = MakeCrop(1.0f);
+		Crop->RotAfterRipeHours = 10.0f;
+		for (const bool bWitherAndRot : {true, false})
+		{
+			Settings->Features.bWitherAndRot = bWitherAndRot;
+			Log->Ripe.Reset();
+			Log->Withered.Reset();
+			UVellmoraFarmFieldComponent* Field = Spawn();
+			FVellmoraFarmCell& Cell = Plant(Field, 3, Crop);
+			Cell.Growth = 1.0f;
+			Cell.SetFlag(Ripe, true);
+			Field->SimulateTo(20.0, false);
+			const FVellmoraFarmCell* After = Field->FindCellEntry(3);
+			EXPECT_EQ(After->HasFlag(Rotten), bWitherAndRot);
+			EXPECT_EQ(After->HasFlag(Ripe), !bWitherAndRot);
+			EXPECT_EQ(Log->Withered.Num(), bWitherAndRot ? 1 : 0);
+			EXPECT_TRUE(Log->Ripe.IsEmpty());
+		}
+	}
+
+	TEST_F(FieldSimulation, EmptyTilledCellRevertsOnlyWhenAllowed)
+	{
+		struct FCase
+		{
+			float UntillAfterHours;
+			bool bPreTilled;
+			bool bRemains;
+		};
+		for (const FCase& Case : {FCase{5.0f, false, false}, FCase{5.0f, true, true}, FCase{0.0f, false, true}})
+		{
+			Settings->UntillAfterHours = Case.UntillAfterHours;
+			UVellmoraFarmFieldComponent* Field = Spawn([&](UVellmoraFarmFieldComponent* F) { F->bPreTilled = Case.bPreTilled; });
+			Access::Items(Field).Reset();
+			Field->AddCellEntry(9).SetFlag(Tilled, true);
+			Field->AddCellEntry(10); // neither tilled nor planted: never stepped
+			Log->Changed.Reset();
+			Field->SimulateTo(4.9, false);
+			EXPECT_NE(Field->FindCellEntry(9), nullptr);
+			Field->SimulateTo(50.0, false);
+			EXPECT_EQ(Field->FindCellEntry(9) != nullptr, Case.bRemains) << Case.UntillAfterHours << " " << Case.bPreTilled;
+			if (!Case.bRemains)
+			{
+				EXPECT_TRUE(Log->Changed.Contains(9));
+			}
+			EXPECT_NE(Field->FindCellEntry(10), nullptr);
+		}
+	}
+
+	TEST_F(FieldSimulation, RainWetsOutdoorFieldsUnlessTheRunIsDry)
+	{
+		Settings->RainWettingPerHour = 0.05f;
+		UVellmoraFarmFieldComponent* Outdoor = Spawn();
+		UVellmoraFarmFieldComponent* Indoor = Spawn([](UVellmoraFarmFieldComponent* F) { F->bIndoor = true; });
+		AVellmoraFarmManager* Manager = UVellmoraFarmSubsystem::Get(Test.GetWorld())->GetManager(true);
+		ASSERT_NE(Manager, nullptr);
+		Manager->SetClockPaused(true);
+		Manager->SetRainIntensity(1.0f);
+		ASSERT_FLOAT_EQ(Outdoor->GetFieldRainIntensity(), 1.0f);
+		for (UVellmoraFarmFieldComponent* Field : {Outdoor, Indoor})
+		{
+			Access::LastStep(Field) = 0;
+			Field->AddCellEntry(0).SetFlag(Tilled, true);
+			Field->FindCellEntry(0)->Moisture = 0.2f;
+		}
+		Outdoor->SimulateTo(2.01, false);
+		Indoor->SimulateTo(2.01, false);
+		EXPECT_NEAR(Outdoor->FindCellEntry(0)->Moisture, 0.3f, 1e-3f);
+		EXPECT_FLOAT_EQ(Indoor->FindCellEntry(0)->Moisture, 0.2f);
+		// A load's catch-up runs without rain.
+		Outdoor->SimulateTo(4.01, true);
+		EXPECT_NEAR(Outdoor->FindCellEntry(0)->Moisture, 0.3f, 1e-3f);
+	}
+
+	TEST_F(FieldSimulation, RegrowthAfterAHarvestUsesTheRegrowRate)
+	{
+		UVellmoraCropDefinition* Crop = MakeCrop(100.0f);
+		Crop->bMultiHarvest = true;
+		Crop->RegrowHours = 10.0f;
+		Crop->RegrowFromGrowth = 0.5f;
+		UVellmoraFarmFieldComponent* Field = Spawn();
+		FVellmoraFarmCell& Cell = Plant(Field, 0, Crop);
+		Cell.HarvestCount = 1;
+		Cell.Growth = 0.5f;
+		Field->SimulateTo(5.01, false);
+		EXPECT_NEAR(Field->FindCellEntry(0)->Growth, 0.75f, 1e-3f);
+		EXPECT_NEAR(Field->ComputeGrowthRate(*Field->FindCellEntry(0), 5.0), 0.05f, 1e-5f);
+		Field->SimulateTo(10.11, false);
+		EXPECT_TRUE(Field->FindCellEntry(0)->HasFlag(Ripe));
+	}
+
+	TEST_F(FieldSimulation, ServerTickSimulatesEveryQuarterSecond)
+	{
+		UVellmoraFarmFieldComponent* Field = Spawn();
+		AVellmoraFarmManager* Manager = UVellmoraFarmSubsystem::Get(Test.GetWorld())->GetManager(true);
+		ASSERT_NE(Manager, nullptr);
+		Manager->SetClockPaused(true);
+		Manager->SetFarmHours(5.01f);
+		Test.Tick(0.3f); // fires and restarts the timer
+		Access::LastStep(Field) = 0;
+		Test.Tick(0.1f, 2);
+		EXPECT_EQ(Access::LastStep(Field), 0);
+		Test.Tick(0.1f);
+		EXPECT_EQ(Access::LastStep(Field), 50);
+	}
+}
