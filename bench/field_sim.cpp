@@ -1,0 +1,291 @@
+// Farm fields on a server: the cost of one cell-step, a long catch-up, the bytes a growing field puts
+// on the wire, and the memory of one cell entry. The figures are printed and also reported as
+// benchmark counters.
+#include "CoreMinimal.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "Misc/PackageName.h"
+#include "Net/BitStream.h"
+#include "Net/Serialization/FastArraySerializer.h"
+#include "Testing/TestWorld.h"
+#include "UObject/UObjectGlobals.h"
+#include "VellmoraCropDefinition.h"
+#include "VellmoraFarmCell.h"
+#include "VellmoraFarmFieldComponent.h"
+#include "VellmoraFarmSettings.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The field keeps its cells and bake to itself; this program reaches them as the field's own tests do.
+class FVellmoraFieldCoreTestAccess
+{
+public:
+	static FVellmoraFarmCellArray& Cells(UVellmoraFarmFieldComponent* Field) { return Field->Cells; }
+	static TArray<uint8>& Blockers(UVellmoraFarmFieldComponent* Field) { return Field->CellBlockers; }
+	static TArray<int16>& Heights(UVellmoraFarmFieldComponent* Field) { return Field->GroundHeights; }
+	static const TMap<int32, int32>& IndexMap(UVellmoraFarmFieldComponent* Field) { return Field->CellIndexMap; }
+};
+
+namespace
+{
+	using Access = FVellmoraFieldCoreTestAccess;
+
+	// Benchmark functions run several times while the library calibrates; the last run of each figure
+	// is what gets printed, after all of them.
+	std::vector<std::pair<std::string, std::string>>& Figures()
+	{
+		static std::vector<std::pair<std::string, std::string>> Lines;
+		return Lines;
+	}
+
+	void SetFigure(const char* Key, const char* Line)
+	{
+		for (std::pair<std::string, std::string>& Entry : Figures())
+		{
+			if (Entry.first == Key)
+			{
+				Entry.second = Line;
+				return;
+			}
+		}
+		Figures().emplace_back(Key, Line);
+	}
+
+	// A server world holding one fully planted square field whose crops keep growing: irrigated (so
+	// they never dry out), good in every season and temperature, far from ripe.
+	struct FPlantedField
+	{
+		std::unique_ptr<FTestWorld> Test;
+		UVellmoraFarmFieldComponent* Field = nullptr;
+		UVellmoraCropDefinition* Crop = nullptr;
+
+		explicit FPlantedField(int32 Side, float GrowthHours = 100000.0f)
+		{
+			FPackageName::RegisterMountPoint(TEXT("/VellmoraFarming/"), FString(VE_SOURCE_DIR) + TEXT("/farming-plugin/Content/"));
+			Test = std::make_unique<FTestWorld>();
+			UWorld* World = Test->CreateEmptyWorld();
+			World->SetNetMode(NM_DedicatedServer);
+			Test->StartPlay();
+
+			FActorSpawnParameters Params;
+			Params.bDeferConstruction = true;
+			AActor* Actor = World->SpawnActor(AActor::StaticClass(), nullptr, nullptr, Params);
+			Actor->SetReplicates(true);
+			Field = NewObject<UVellmoraFarmFieldComponent>(Actor, TEXT("Field"));
+			Actor->SetRootComponent(Field);
+			Field->Columns = Side;
+			Field->Rows = Side;
+			Field->bFollowGround = false;
+			Field->RandomSeed = 1234;
+			// A stored bake of the right size keeps begin play from tracing.
+			Access::Blockers(Field).SetNumZeroed(Side * Side);
+			Access::Heights(Field).SetNumZeroed(Side * Side);
+			Field->RegisterComponent();
+			Actor->FinishSpawning(FTransform());
+
+			Crop = NewObject<UVellmoraCropDefinition>();
+			Crop->AddToRoot();
+			Crop->GrowthHours = GrowthHours;
+			Crop->MinTemperature = -100.0f;
+			Crop->MaxTemperature = 100.0f;
+			Crop->Seasons.bSpring = Crop->Seasons.bSummer = Crop->Seasons.bAutumn = Crop->Seasons.bWinter = true;
+			const uint8 Slot = Field->AcquireCropSlot(Crop);
+			for (int32 I = 0; I < Side * Side; ++I)
+			{
+				FVellmoraFarmCell& Cell = Field->AddCellEntry(I);
+				Cell.Flags = VellmoraCellFlags::Tilled | VellmoraCellFlags::Irrigated;
+				Cell.CropSlot = Slot;
+				Cell.Moisture = 1.0f;
+				Cell.IrrigationLevel = 1.0f;
+				Cell.Fertility = 0.5f;
+			}
+			// Anchors the clock at farm hour 0 and publishes the planted state once.
+			Field->SimulateTo(0.0, true);
+			Field->SimulateTo(0.1, true);
+		}
+
+		// Whether every cell still holds a growing crop (a dead or ripe cell would stop stepping early).
+		bool AllGrowing() const
+		{
+			for (const FVellmoraFarmCell& Cell : Field->GetCellEntries())
+			{
+				if (!Cell.HasLivingCrop() || Cell.HasFlag(VellmoraCellFlags::Ripe) || !(Cell.Growth > 0.0f))
+				{
+					return false;
+				}
+			}
+			return true;
+		}
+
+		~FPlantedField()
+		{
+			Crop->RemoveFromRoot();
+			Test.reset();
+		}
+	};
+
+	// Bytes of one delta message of the field's cells against State (which it advances).
+	int64 DeltaBytes(UVellmoraFarmFieldComponent* Field, TSharedPtr<INetDeltaBaseState>& State)
+	{
+		FNetBitWriter Writer;
+		FNetDeltaSerializeInfo Info;
+		Info.Writer = &Writer;
+		Info.OldState = State.Get();
+		TSharedPtr<INetDeltaBaseState> NewState;
+		Info.NewState = &NewState;
+		Access::Cells(Field).NetDeltaSerialize(Info);
+		if (NewState.IsValid())
+		{
+			State = NewState;
+		}
+		return Writer.GetNumBytes();
+	}
+
+	void BM_CellStep64x64(benchmark::State& S)
+	{
+		constexpr int32 Steps = 1000;
+		FPlantedField Planted(64);
+		const double Step = Planted.Field->GetStepHours();
+		double Hours = 0.1;
+		double Seconds = 0.0;
+		int64 Runs = 0;
+		for (auto _ : S)
+		{
+			Hours += Steps * Step;
+			const auto Start = std::chrono::steady_clock::now();
+			Planted.Field->SimulateTo(Hours, false);
+			Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+			++Runs;
+		}
+		if (!Planted.AllGrowing())
+		{
+			S.SkipWithError("a cell stopped growing");
+			return;
+		}
+		const double Ns = Seconds * 1e9 / ((double)Runs * 4096.0 * Steps);
+		S.counters["ns_per_cell_step"] = Ns;
+		char Line[160];
+		std::snprintf(Line, sizeof(Line), "64 x 64 growing field, 1000 steps per run: %.2f ns per cell-step", Ns);
+		SetFigure("step", Line);
+	}
+	BENCHMARK(BM_CellStep64x64)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+	void BM_CatchUp16384(benchmark::State& S)
+	{
+		FPlantedField Planted(128);
+		const double CatchUp = UVellmoraFarmSettings::Get()->MaxCatchUpHours;
+		double Hours = 0.1;
+		double Seconds = 0.0;
+		int64 Runs = 0;
+		for (auto _ : S)
+		{
+			Hours += CatchUp;
+			const auto Start = std::chrono::steady_clock::now();
+			Planted.Field->SimulateTo(Hours, true);
+			Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+			++Runs;
+		}
+		if (!Planted.AllGrowing())
+		{
+			S.SkipWithError("a cell stopped growing");
+			return;
+		}
+		const double Per = Seconds / (double)Runs;
+		S.counters["seconds"] = Per;
+		char Line[160];
+		std::snprintf(Line, sizeof(Line), "catch-up of 16384 growing cells over %.0f hours: %.2f s", CatchUp, Per);
+		SetFigure("catchup", Line);
+	}
+	BENCHMARK(BM_CatchUp16384)->Unit(benchmark::kSecond)->Iterations(1);
+
+	// Arg: the crop's growth hours. A very slow crop shows the periodic resync alone; a crop that ripens
+	// in five days also crosses growth stages within the window.
+	void BM_WireGrowing64x64(benchmark::State& S)
+	{
+		constexpr int32 Hours = 96;
+		const float GrowthHours = (float)S.range(0);
+		int64 Initial = 0;
+		int64 Growing = 0;
+		int64 Busiest = 0;
+		for (auto _ : S)
+		{
+			FPlantedField Planted(64, GrowthHours);
+			TSharedPtr<INetDeltaBaseState> State;
+			Initial = DeltaBytes(Planted.Field, State);
+			Growing = 0;
+			Busiest = 0;
+			// Whole farm hours, stepped as a server would between replication passes.
+			for (int32 H = 1; H <= Hours; ++H)
+			{
+				for (int32 Tick = 1; Tick <= 10; ++Tick)
+				{
+					Planted.Field->SimulateTo(0.1 + H - 1 + Tick * 0.1, false);
+				}
+				const int64 Bytes = DeltaBytes(Planted.Field, State);
+				Growing += Bytes;
+				Busiest = FMath::Max(Busiest, Bytes);
+			}
+			if (!Planted.AllGrowing())
+			{
+				S.SkipWithError("a cell stopped growing");
+				return;
+			}
+		}
+		const double PerHour = (double)Growing / Hours;
+		S.counters["initial_bytes"] = (double)Initial;
+		S.counters["bytes_per_farm_hour"] = PerHour;
+		S.counters["busiest_hour_bytes"] = (double)Busiest;
+		char Key[64];
+		char Line[240];
+		std::snprintf(Key, sizeof(Key), "initial %g", GrowthHours);
+		std::snprintf(Line, sizeof(Line), "initial replication of a planted 64 x 64 field (%g-hour crop): %lld bytes", GrowthHours, (long long)Initial);
+		SetFigure(Key, Line);
+		std::snprintf(Key, sizeof(Key), "perhour %g", GrowthHours);
+		std::snprintf(Line, sizeof(Line), "growing untouched (%g-hour crop), over %d farm hours: %.1f bytes per farm hour, busiest hour %lld bytes",
+			GrowthHours, Hours, PerHour, (long long)Busiest);
+		SetFigure(Key, Line);
+	}
+	BENCHMARK(BM_WireGrowing64x64)->Arg(100000)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+	void BM_MemoryPerCell(benchmark::State& S)
+	{
+		double PerEntry = 0.0;
+		double MapPerEntry = 0.0;
+		for (auto _ : S)
+		{
+			FPlantedField Planted(64);
+			// A lookup brings the index map up to date with the entries.
+			benchmark::DoNotOptimize(Planted.Field->FindCellEntry(0));
+			const TMap<int32, int32>& Map = Access::IndexMap(Planted.Field);
+			MapPerEntry = (double)Map.GetAllocatedSize() / (double)Map.Num();
+			PerEntry = (double)sizeof(FVellmoraFarmCell) + MapPerEntry;
+		}
+		S.counters["bytes_per_entry"] = PerEntry;
+		S.counters["cell_record_bytes"] = (double)sizeof(FVellmoraFarmCell);
+		S.counters["index_map_bytes_per_entry"] = MapPerEntry;
+		char Line[200];
+		std::snprintf(Line, sizeof(Line), "server memory per cell entry: %.1f bytes (record %d + index map %.1f, 4096 entries)", PerEntry,
+			(int)sizeof(FVellmoraFarmCell), MapPerEntry);
+		SetFigure("memory", Line);
+	}
+	BENCHMARK(BM_MemoryPerCell)->Iterations(1);
+}
+
+int main(int Argc, char** Argv)
+{
+	ProcessNewlyLoadedUObjects();
+	benchmark::Initialize(&Argc, Argv);
+	benchmark::RunSpecifiedBenchmarks();
+	for (const std::pair<std::string, std::string>& Entry : Figures())
+	{
+		std::printf("%s\n", Entry.second.c_str());
+	}
+	benchmark::Shutdown();
+	return 0;
+}
