@@ -1,4 +1,5 @@
 #include "FieldCoreTestHelpers.h"
+#include "Misc/ScopeExit.h"
 #include "VellmoraFarmManager.h"
 #include "VellmoraFarmSubsystem.h"
 
@@ -302,5 +303,130 @@ namespace FieldCoreTest
 		EXPECT_EQ(Access::LastStep(Field), 0);
 		Test.Tick(0.1f);
 		EXPECT_EQ(Access::LastStep(Field), 50);
+	}
+}
+
+namespace FieldCoreTest
+{
+	// One long run must leave every cell exactly as stepping each cell through the same steps one by
+	// one does, including past the steps a run works out in advance.
+	TEST_F(FieldSimulation, LongRunMatchesStepByStepExactly)
+	{
+		UVellmoraFarmSettings* Mutable = GetMutableDefault<UVellmoraFarmSettings>();
+		const int32 SavedDaysPerSeason = Mutable->DaysPerSeason;
+		ON_SCOPE_EXIT { Mutable->DaysPerSeason = SavedDaysPerSeason; };
+		Mutable->DaysPerSeason = 2;
+		Settings->Features.bSeasons = true;
+		Settings->DryingPerHour = 0.01f;
+		Settings->HeatDryingPerDegree = 0.05f;
+		Settings->RainWettingPerHour = 0.02f;
+		Settings->UntillAfterHours = 30.0f;
+		Settings->MaxCatchUpHours = 8000.0f;
+
+		UVellmoraFarmSubsystem::Get(Test.GetWorld())->GetManager(true)->SetClockPaused(true);
+		UVellmoraFarmSubsystem::Get(Test.GetWorld())->GetManager(true)->SetRainIntensity(0.3f);
+
+		auto SeasonalCrop = [&](bool bSpring, bool bSummer, bool bAutumn, bool bWinter, bool bWithers) {
+			UVellmoraCropDefinition* Crop = MakeCrop(1.0e6f);
+			Crop->Seasons.bSpring = bSpring;
+			Crop->Seasons.bSummer = bSummer;
+			Crop->Seasons.bAutumn = bAutumn;
+			Crop->Seasons.bWinter = bWinter;
+			Crop->bWithersOutOfSeason = bWithers;
+			return Crop;
+		};
+		UVellmoraCropDefinition* Quick = MakeCrop(30.0f);
+		Quick->RotAfterRipeHours = 20.0f;
+		UVellmoraCropDefinition* Thirsty = MakeCrop(200.0f);
+		Thirsty->WaterNeed = 0.5f;
+		Thirsty->WitherAfterDryHours = 40.0f;
+		UVellmoraCropDefinition* Warm = MakeCrop(1.0e6f);
+		Warm->MinTemperature = 14.0f;
+		Warm->MaxTemperature = 20.0f;
+		UVellmoraCropDefinition* Regrow = MakeCrop(1.0e6f);
+		Regrow->bMultiHarvest = true;
+		Regrow->RegrowHours = 5000.0f;
+		UVellmoraCropDefinition* SpringOnly = SeasonalCrop(true, false, false, false, true);
+		UVellmoraCropDefinition* SpringAutumn = SeasonalCrop(true, false, true, false, false);
+
+		auto Build = [&]() {
+			UVellmoraFarmFieldComponent* Field = Spawn([](UVellmoraFarmFieldComponent* F) {
+				F->RandomSeed = 4242;
+				F->Hazards.bWeeds = true;
+				F->Hazards.WeedChancePerDay = 0.3f;
+				F->Hazards.bPests = true;
+				F->Hazards.PestChancePerDay = 0.0005f;
+			});
+			Plant(Field, 0, Quick);
+			Plant(Field, 1, Thirsty, 0.6f);
+			Field->AddCellEntry(2).SetFlag(Tilled, true);
+			Plant(Field, 3, SpringOnly);
+			Plant(Field, 4, Warm);
+			Plant(Field, 5, Regrow).HarvestCount = 1;
+			for (int32 CellIndex : {4, 5})
+			{
+				Field->FindCellEntry(CellIndex)->SetFlag(Irrigated, true);
+				Field->FindCellEntry(CellIndex)->IrrigationLevel = 1.0f;
+			}
+			Plant(Field, 6, Quick).CropSlot = 40; // names no crop
+			for (int32 CellIndex = 7; CellIndex < 12; ++CellIndex)
+			{
+				FVellmoraFarmCell& Cell = Plant(Field, CellIndex, SpringAutumn, 0.4f);
+				Cell.SetFlag(Irrigated, true);
+				Cell.IrrigationLevel = 0.45f;
+				Cell.Fertility = 0.1f * CellIndex - 0.5f;
+			}
+			Access::LastStep(Field) = 0;
+			return Field;
+		};
+		UVellmoraFarmFieldComponent* Run = Build();
+		UVellmoraFarmFieldComponent* Stepped = Build();
+
+		const int64 Steps = 70000;
+		const float Step = Run->GetStepHours();
+		Run->SimulateTo((double)Steps * Step + 0.001, false);
+		ASSERT_EQ(Access::LastStep(Run), Steps);
+
+		const float Rain = Stepped->GetFieldRainIntensity();
+		for (FVellmoraFarmCell& Cell : Access::Items(Stepped))
+		{
+			for (int64 J = 0; J < Steps; ++J)
+			{
+				Stepped->StepCell(Cell, (double)J * Step, Step, Rain);
+				if (Cell.CropSlot != 0 ? !Cell.HasLivingCrop() : Cell.EmptyHours >= Settings->UntillAfterHours)
+				{
+					break;
+				}
+			}
+		}
+
+		for (const FVellmoraFarmCell& B : Access::Items(Stepped))
+		{
+			SCOPED_TRACE(B.Index);
+			const FVellmoraFarmCell* A = Run->FindCellEntry(B.Index);
+			if (B.CropSlot == 0 && B.EmptyHours >= Settings->UntillAfterHours)
+			{
+				EXPECT_EQ(A, nullptr); // reverted to untilled ground
+				continue;
+			}
+			ASSERT_NE(A, nullptr);
+			EXPECT_EQ(A->Flags, B.Flags);
+			for (auto Member : {&FVellmoraFarmCell::Growth, &FVellmoraFarmCell::Moisture, &FVellmoraFarmCell::DryHours,
+					 &FVellmoraFarmCell::RipeHours, &FVellmoraFarmCell::OutOfSeasonHours, &FVellmoraFarmCell::CareSum,
+					 &FVellmoraFarmCell::CareWeight, &FVellmoraFarmCell::PestHours, &FVellmoraFarmCell::EmptyHours})
+			{
+				EXPECT_EQ(A->*Member, B.*Member);
+			}
+		}
+		// The run covered what it should: cells died, ripened, rotted and kept growing.
+		EXPECT_EQ(Run->FindCellEntry(2), nullptr);
+		EXPECT_TRUE(Run->FindCellEntry(0)->HasFlag(Rotten) || Run->FindCellEntry(0)->HasFlag(Withered));
+		EXPECT_TRUE(Run->FindCellEntry(1)->HasFlag(Withered));
+		EXPECT_TRUE(Run->FindCellEntry(3)->HasFlag(Withered));
+		for (int32 CellIndex : {5, 7, 11})
+		{
+			EXPECT_TRUE(Run->FindCellEntry(CellIndex)->HasLivingCrop()) << CellIndex;
+			EXPECT_GT(Run->FindCellEntry(CellIndex)->Growth, 0.0f) << CellIndex;
+		}
 	}
 }

@@ -29,6 +29,264 @@ namespace
 	}
 }
 
+namespace
+{
+	// What a step reads that is the same for every cell of the field.
+	struct FSharedStep
+	{
+		float Temperature = 0.0f;
+		float Heat = 1.0f;
+		uint8 SeasonBit = 1;
+		bool bNewDay = false;
+		uint32 Day = 0;
+	};
+
+	// What every step of a run reads from the settings and the field.
+	struct FRunInputs
+	{
+		float Drying = 0.0f;
+		float Wetting = 0.0f;
+		float UntillAfterHours = 0.0f;
+		bool bSeasons = true;
+		bool bWateringNeeded = true;
+		bool bWitherAndRot = true;
+		bool bWeeds = false;
+		bool bPests = false;
+		bool bIndoor = false;
+		bool bPreTilled = false;
+		float WeedChancePerDay = 0.0f;
+		float PestChancePerDay = 0.0f;
+		float PestKillHours = 0.0f;
+		float WeedGrowthMultiplier = 1.0f;
+		uint32 Seed = 0;
+		TArray<int32>* RipeCells = nullptr;
+		TArray<int32>* WitheredCells = nullptr;
+	};
+
+	// What every step of one cell reads from its crop: neither the slot nor the harvest count changes
+	// while a cell steps.
+	struct FCellInputs
+	{
+		const UVellmoraCropDefinition* Crop = nullptr;
+		uint8 SeasonMask = 0;
+		float BaseRate = 0.0f;
+		float CareDivisor = 0.01f;
+		uint32 CellSeed = 0;
+	};
+
+	float SeasonTemperature(const UVellmoraFarmSettings& Settings, EVellmoraFarmSeason Season, float TerrainOffset)
+	{
+		const int32 SeasonIndex = (int32)Season;
+		static constexpr float Fixed[4] = {15.0f, 24.0f, 13.0f, -2.0f};
+		float Base = Fixed[FMath::Clamp(SeasonIndex, 0, 3)];
+		if (Settings.SeasonTemperatures.IsValidIndex(SeasonIndex))
+		{
+			Base = Settings.SeasonTemperatures[SeasonIndex];
+		}
+		return Base + TerrainOffset;
+	}
+
+	FSharedStep MakeSharedStep(const UVellmoraFarmFieldComponent& Field, const UVellmoraFarmSettings& F, float TerrainOffset, double Hours, float S)
+	{
+		FSharedStep Step;
+		const EVellmoraFarmSeason Season = SeasonAt(&Field, Hours);
+		Step.SeasonBit = (uint8)(1u << FMath::Clamp((int32)Season, 0, 3));
+		Step.Temperature = Field.bIndoor ? F.IndoorTemperature : SeasonTemperature(F, Season, TerrainOffset);
+		Step.Heat = FMath::Max(Step.Temperature - 20.0f, 0.0f) * F.HeatDryingPerDegree + 1.0f;
+		const double DayBefore = FMath::FloorToDouble(Hours / 24.0 + F.StartHourOfDay / 24.0);
+		const double DayAfter = FMath::FloorToDouble((double)S / 24.0 + Hours / 24.0 + F.StartHourOfDay / 24.0);
+		Step.bNewDay = DayAfter > DayBefore;
+		Step.Day = Step.bNewDay ? (uint32)(int32)(int64)DayAfter : 0u;
+		return Step;
+	}
+
+	FCellInputs MakeCellInputs(const UVellmoraCropDefinition* Crop, const FVellmoraFarmCell& Cell, const FRunInputs& Run)
+	{
+		FCellInputs In;
+		In.Crop = Crop;
+		In.CellSeed = UVellmoraFarmFieldComponent::HashMix(Run.Seed, (uint32)(int32)Cell.Index);
+		if (Crop)
+		{
+			static constexpr EVellmoraFarmSeason Order[4] = {
+				EVellmoraFarmSeason::Spring, EVellmoraFarmSeason::Summer, EVellmoraFarmSeason::Autumn, EVellmoraFarmSeason::Winter};
+			for (int32 Season = 0; Season < 4; ++Season)
+			{
+				In.SeasonMask |= Crop->GrowsInSeason(Order[Season]) ? (uint8)(1u << Season) : (uint8)0;
+			}
+			In.BaseRate = BaseGrowthRate(*Crop, Cell);
+			In.CareDivisor = FMath::Max(Crop->IdealMoisture - Crop->WaterNeed, 0.01f);
+		}
+		return In;
+	}
+
+	FRunInputs MakeRunInputs(const UVellmoraFarmFieldComponent& Field, const UVellmoraFarmSettings& F, TArray<int32>& RipeCells, TArray<int32>& WitheredCells)
+	{
+		FRunInputs Run;
+		Run.Drying = F.DryingPerHour * Field.DryingMultiplier;
+		Run.Wetting = F.RainWettingPerHour;
+		Run.UntillAfterHours = F.UntillAfterHours;
+		Run.bSeasons = F.Features.bSeasons;
+		Run.bWateringNeeded = F.Features.bWateringNeeded;
+		Run.bWitherAndRot = F.Features.bWitherAndRot;
+		Run.bWeeds = F.Features.bWeedsAndPests && Field.Hazards.bWeeds;
+		Run.bPests = F.Features.bWeedsAndPests && Field.Hazards.bPests;
+		Run.bIndoor = Field.bIndoor;
+		Run.bPreTilled = Field.bPreTilled;
+		Run.WeedChancePerDay = Field.Hazards.WeedChancePerDay;
+		Run.PestChancePerDay = Field.Hazards.PestChancePerDay;
+		Run.PestKillHours = Field.Hazards.PestKillHours;
+		Run.WeedGrowthMultiplier = Field.Hazards.WeedGrowthMultiplier;
+		Run.Seed = Field.GetFieldSeed();
+		Run.RipeCells = &RipeCells;
+		Run.WitheredCells = &WitheredCells;
+		return Run;
+	}
+
+	float UnitFromCellHash(const FCellInputs& In, uint32 Value)
+	{
+		return UnitFromHash(UVellmoraFarmFieldComponent::HashMix(In.CellSeed, Value));
+	}
+
+	FORCEINLINE void StepWith(FVellmoraFarmCell& __restrict Cell, const FRunInputs& Run, const FCellInputs& In, const FSharedStep& Step, float S, float Rain)
+	{
+		using namespace VellmoraCellFlags;
+		const UVellmoraCropDefinition* Crop = In.Crop;
+		const bool bAlive = Crop && Cell.HasLivingCrop();
+		const float T = Step.Temperature;
+
+		const float Use = bAlive ? Crop->WaterUse : 0.6f;
+		float M = Cell.Moisture - Run.Drying * (S * Use * Step.Heat) + Rain * Run.Wetting * S;
+		if (Cell.HasFlag(Irrigated))
+		{
+			M = FMath::Max(Cell.IrrigationLevel, M);
+		}
+		Cell.Moisture = FMath::Clamp(M, 0.0f, 1.0f);
+
+		if (Step.bNewDay)
+		{
+			if (Run.bWeeds && Cell.HasFlag(Tilled) && !Cell.HasFlag(Weeds))
+			{
+				if (UnitFromCellHash(In, UVellmoraFarmFieldComponent::HashMix(Step.Day, 360173)) < Run.WeedChancePerDay)
+				{
+					Cell.SetFlag(Weeds, true);
+				}
+			}
+			if (Run.bPests && bAlive && !Cell.HasFlag(Ripe) && !Cell.HasFlag(Pests))
+			{
+				if (UnitFromCellHash(In, UVellmoraFarmFieldComponent::HashMix(Step.Day, 2822)) < Run.PestChancePerDay)
+				{
+					Cell.SetFlag(Pests, true);
+					Cell.PestHours = 0.0f;
+				}
+			}
+		}
+
+		if (Cell.CropSlot == 0)
+		{
+			Cell.SetFlag(NeedsWater, false);
+			if (Cell.HasFlag(Tilled) && !Run.bPreTilled && Run.UntillAfterHours > 0.0f)
+			{
+				Cell.EmptyHours += S;
+			}
+			return;
+		}
+		Cell.EmptyHours = 0.0f;
+
+		if (!bAlive)
+		{
+			Cell.SetFlag(NeedsWater, false);
+			return;
+		}
+
+		if (Cell.HasFlag(Pests))
+		{
+			Cell.PestHours += S;
+			if (Cell.PestHours >= Run.PestKillHours)
+			{
+				Cell.SetFlag(Ripe, false);
+				Cell.SetFlag(Withered, true);
+				Run.WitheredCells->Add(Cell.Index);
+				return;
+			}
+		}
+
+		if (Cell.HasFlag(Ripe))
+		{
+			Cell.RipeHours += S;
+			Cell.DryHours = 0.0f;
+			Cell.SetFlag(NeedsWater, false);
+			if (Run.bWitherAndRot && Crop->RotAfterRipeHours > 0.0f && Cell.RipeHours >= Crop->RotAfterRipeHours)
+			{
+				Cell.SetFlag(Ripe, false);
+				Cell.SetFlag(Rotten, true);
+				Run.WitheredCells->Add(Cell.Index);
+			}
+			return;
+		}
+
+		const bool bWaterOk = !Run.bWateringNeeded || Cell.Moisture >= Crop->WaterNeed;
+		const bool bTempOk = Run.bIndoor || !Run.bSeasons || (Crop->MinTemperature <= T && T <= Crop->MaxTemperature);
+		const bool bSeasonOk = Run.bIndoor || !Run.bSeasons || (In.SeasonMask & Step.SeasonBit) != 0;
+		Cell.SetFlag(NeedsWater, !bWaterOk);
+
+		if (!bSeasonOk)
+		{
+			Cell.OutOfSeasonHours += S;
+			if (Run.bWitherAndRot && Crop->bWithersOutOfSeason && Cell.OutOfSeasonHours >= 24.0f)
+			{
+				Cell.SetFlag(Withered, true);
+				Run.WitheredCells->Add(Cell.Index);
+				return;
+			}
+		}
+		else
+		{
+			Cell.OutOfSeasonHours = 0.0f;
+		}
+
+		const float R0 = In.BaseRate;
+		if (bWaterOk)
+		{
+			if (!bTempOk || !bSeasonOk)
+			{
+				return;
+			}
+			float Rate = (Crop->FertilityGrowthBonus * Cell.Fertility + 1.0f) * R0;
+			if (Cell.HasFlag(Weeds))
+			{
+				Rate *= Run.WeedGrowthMultiplier;
+			}
+			const float Gain = FMath::Min(Rate * S, 1.0f - Cell.Growth);
+			const float Care = Cell.Moisture >= Crop->IdealMoisture
+				? 1.0f
+				: FMath::Clamp((Cell.Moisture - Crop->WaterNeed) / In.CareDivisor, 0.0f, 1.0f) * 0.45f + 0.55f;
+			Cell.CareWeight += Gain;
+			Cell.CareSum += Care * Gain;
+			Cell.Growth += Gain;
+			Cell.DryHours = FMath::Max(Cell.DryHours - S, 0.0f);
+			if (Cell.Growth >= 0.99999f)
+			{
+				Cell.Growth = 1.0f;
+				Cell.SetFlag(NeedsWater, false);
+				Cell.SetFlag(Ripe, true);
+				Cell.RipeHours = 0.0f;
+				Run.RipeCells->Add(Cell.Index);
+			}
+			return;
+		}
+
+		Cell.DryHours += S;
+		Cell.CareWeight += R0 * S * 0.5f;
+		if (Run.bWitherAndRot && Crop->WitherAfterDryHours > 0.0f && Cell.DryHours >= Crop->WitherAfterDryHours)
+		{
+			Cell.SetFlag(NeedsWater, false);
+			Cell.SetFlag(Withered, true);
+			Run.WitheredCells->Add(Cell.Index);
+		}
+	}
+}
+
+
 uint32 UVellmoraFarmFieldComponent::HashMix(uint32 A, uint32 B)
 {
 	uint32 X = (A * 2654435761u) ^ (B + (A << 6) + (A >> 2) + 2135587861u);
@@ -66,15 +324,7 @@ float UVellmoraFarmFieldComponent::GetTemperatureAt(double Hours) const
 	{
 		return Settings->IndoorTemperature;
 	}
-	const EVellmoraFarmSeason Season = SeasonAt(this, Hours);
-	const int32 SeasonIndex = (int32)Season;
-	static constexpr float Fixed[4] = {15.0f, 24.0f, 13.0f, -2.0f};
-	float Base = Fixed[FMath::Clamp(SeasonIndex, 0, 3)];
-	if (Settings->SeasonTemperatures.IsValidIndex(SeasonIndex))
-	{
-		Base = Settings->SeasonTemperatures[SeasonIndex];
-	}
-	return Base + TerrainOffset;
+	return SeasonTemperature(*Settings, SeasonAt(this, Hours), TerrainOffset);
 }
 
 float UVellmoraFarmFieldComponent::GetTemperature() const
@@ -127,150 +377,10 @@ float UVellmoraFarmFieldComponent::ComputeGrowthRate(const FVellmoraFarmCell& Ce
 
 void UVellmoraFarmFieldComponent::StepCell(FVellmoraFarmCell& Cell, double Hours, float StepHours, float Rain)
 {
-	using namespace VellmoraCellFlags;
 	const UVellmoraFarmSettings* F = UVellmoraFarmSettings::Get();
-	const UVellmoraCropDefinition* Crop = GetSlotCrop(Cell.CropSlot);
-	const bool bAlive = Crop && Cell.HasLivingCrop();
-	const float S = StepHours;
-
-	const float T = GetTemperatureAt(Hours);
-
-	const float Heat = FMath::Max(T - 20.0f, 0.0f) * F->HeatDryingPerDegree + 1.0f;
-	const float Use = bAlive ? Crop->WaterUse : 0.6f;
-	float M = Cell.Moisture - F->DryingPerHour * DryingMultiplier * (S * Use * Heat) + Rain * F->RainWettingPerHour * S;
-	if (Cell.HasFlag(Irrigated))
-	{
-		M = FMath::Max(Cell.IrrigationLevel, M);
-	}
-	Cell.Moisture = FMath::Clamp(M, 0.0f, 1.0f);
-
-	const double DayBefore = FMath::FloorToDouble(Hours / 24.0 + F->StartHourOfDay / 24.0);
-	const double DayAfter = FMath::FloorToDouble((double)S / 24.0 + Hours / 24.0 + F->StartHourOfDay / 24.0);
-	if (DayAfter > DayBefore)
-	{
-		const uint32 Day = (uint32)(int32)(int64)DayAfter;
-		const bool bHazards = F->Features.bWeedsAndPests;
-		if (bHazards && Hazards.bWeeds && Cell.HasFlag(Tilled) && !Cell.HasFlag(Weeds))
-		{
-			if (UnitFromHash(CellHash(Cell.Index, HashMix(Day, 360173))) < Hazards.WeedChancePerDay)
-			{
-				Cell.SetFlag(Weeds, true);
-			}
-		}
-		if (bHazards && Hazards.bPests && bAlive && !Cell.HasFlag(Ripe) && !Cell.HasFlag(Pests))
-		{
-			if (UnitFromHash(CellHash(Cell.Index, HashMix(Day, 2822))) < Hazards.PestChancePerDay)
-			{
-				Cell.SetFlag(Pests, true);
-				Cell.PestHours = 0.0f;
-			}
-		}
-	}
-
-	if (Cell.CropSlot == 0)
-	{
-		Cell.SetFlag(NeedsWater, false);
-		if (Cell.HasFlag(Tilled) && !bPreTilled && F->UntillAfterHours > 0.0f)
-		{
-			Cell.EmptyHours += S;
-		}
-		return;
-	}
-	Cell.EmptyHours = 0.0f;
-
-	if (!bAlive)
-	{
-		Cell.SetFlag(NeedsWater, false);
-		return;
-	}
-
-	if (Cell.HasFlag(Pests))
-	{
-		Cell.PestHours += S;
-		if (Cell.PestHours >= Hazards.PestKillHours)
-		{
-			Cell.SetFlag(Ripe, false);
-			Cell.SetFlag(Withered, true);
-			WitheredCells.Add(Cell.Index);
-			return;
-		}
-	}
-
-	if (Cell.HasFlag(Ripe))
-	{
-		Cell.RipeHours += S;
-		Cell.DryHours = 0.0f;
-		Cell.SetFlag(NeedsWater, false);
-		if (F->Features.bWitherAndRot && Crop->RotAfterRipeHours > 0.0f && Cell.RipeHours >= Crop->RotAfterRipeHours)
-		{
-			Cell.SetFlag(Ripe, false);
-			Cell.SetFlag(Rotten, true);
-			WitheredCells.Add(Cell.Index);
-		}
-		return;
-	}
-
-	const FVellmoraFarmFeatures& Features = F->Features;
-	const EVellmoraFarmSeason Season = SeasonAt(this, Hours);
-	const bool bWaterOk = !Features.bWateringNeeded || Cell.Moisture >= Crop->WaterNeed;
-	const bool bTempOk = bIndoor || !Features.bSeasons || (Crop->MinTemperature <= T && T <= Crop->MaxTemperature);
-	const bool bSeasonOk = bIndoor || !Features.bSeasons || Crop->GrowsInSeason(Season);
-	Cell.SetFlag(NeedsWater, !bWaterOk);
-
-	if (!bSeasonOk)
-	{
-		Cell.OutOfSeasonHours += S;
-		if (Features.bWitherAndRot && Crop->bWithersOutOfSeason && Cell.OutOfSeasonHours >= 24.0f)
-		{
-			Cell.SetFlag(Withered, true);
-			WitheredCells.Add(Cell.Index);
-			return;
-		}
-	}
-	else
-	{
-		Cell.OutOfSeasonHours = 0.0f;
-	}
-
-	const float R0 = BaseGrowthRate(*Crop, Cell);
-	if (bWaterOk)
-	{
-		if (!bTempOk || !bSeasonOk)
-		{
-			return;
-		}
-		float Rate = (Crop->FertilityGrowthBonus * Cell.Fertility + 1.0f) * R0;
-		if (Cell.HasFlag(Weeds))
-		{
-			Rate *= Hazards.WeedGrowthMultiplier;
-		}
-		const float Gain = FMath::Min(Rate * S, 1.0f - Cell.Growth);
-		const float Care = Cell.Moisture >= Crop->IdealMoisture
-			? 1.0f
-			: FMath::Clamp((Cell.Moisture - Crop->WaterNeed) / FMath::Max(Crop->IdealMoisture - Crop->WaterNeed, 0.01f), 0.0f, 1.0f) * 0.45f + 0.55f;
-		Cell.CareWeight += Gain;
-		Cell.CareSum += Care * Gain;
-		Cell.Growth += Gain;
-		Cell.DryHours = FMath::Max(Cell.DryHours - S, 0.0f);
-		if (Cell.Growth >= 0.99999f)
-		{
-			Cell.Growth = 1.0f;
-			Cell.SetFlag(NeedsWater, false);
-			Cell.SetFlag(Ripe, true);
-			Cell.RipeHours = 0.0f;
-			RipeCells.Add(Cell.Index);
-		}
-		return;
-	}
-
-	Cell.DryHours += S;
-	Cell.CareWeight += R0 * S * 0.5f;
-	if (Features.bWitherAndRot && Crop->WitherAfterDryHours > 0.0f && Cell.DryHours >= Crop->WitherAfterDryHours)
-	{
-		Cell.SetFlag(NeedsWater, false);
-		Cell.SetFlag(Withered, true);
-		WitheredCells.Add(Cell.Index);
-	}
+	const FRunInputs Run = MakeRunInputs(*this, *F, RipeCells, WitheredCells);
+	const FCellInputs In = MakeCellInputs(GetSlotCrop(Cell.CropSlot), Cell, Run);
+	StepWith(Cell, Run, In, MakeSharedStep(*this, *F, TerrainOffset, Hours, StepHours), StepHours, Rain);
 }
 
 void UVellmoraFarmFieldComponent::SimulateTo(double TargetHours, bool bNoRain)
@@ -296,9 +406,22 @@ void UVellmoraFarmFieldComponent::SimulateTo(double TargetHours, bool bNoRain)
 	}
 
 	const float Rain = bNoRain ? 0.0f : GetFieldRainIntensity();
-	const float Untill = UVellmoraFarmSettings::Get()->UntillAfterHours;
+	const UVellmoraFarmSettings* F = UVellmoraFarmSettings::Get();
+	const float Untill = F->UntillAfterHours;
 	RipeCells.Reset();
 	WitheredCells.Reset();
+
+	// Worked out once per step rather than once per cell-step: none of it differs between cells. A
+	// catch-up limit set beyond what the table holds works the remaining steps out as it goes.
+	constexpr int64 MaxSharedSteps = 65536;
+	const FRunInputs Run = MakeRunInputs(*this, *F, RipeCells, WitheredCells);
+	const int64 TableEnd = LastStep + FMath::Min<int64>(End - LastStep, MaxSharedSteps);
+	TArray<FSharedStep> Shared;
+	Shared.Reserve((int32)(TableEnd - LastStep));
+	for (int64 J = LastStep; J < TableEnd; ++J)
+	{
+		Shared.Add(MakeSharedStep(*this, *F, TerrainOffset, (double)J * Step, Step));
+	}
 
 	// Remembered by cell index: listeners later in the run may reshape the array.
 	TArray<TPair<int32, uint8>> Before;
@@ -311,9 +434,17 @@ void UVellmoraFarmFieldComponent::SimulateTo(double TargetHours, bool bNoRain)
 		{
 			continue;
 		}
+		const FCellInputs In = MakeCellInputs(GetSlotCrop(Cell.CropSlot), Cell, Run);
 		for (int64 J = LastStep; J < End; ++J)
 		{
-			StepCell(Cell, (double)J * Step, Step, Rain);
+			if (J < TableEnd)
+			{
+				StepWith(Cell, Run, In, Shared.GetData()[J - LastStep], Step, Rain);
+			}
+			else
+			{
+				StepWith(Cell, Run, In, MakeSharedStep(*this, *F, TerrainOffset, (double)J * Step, Step), Step, Rain);
+			}
 			if (Cell.CropSlot != 0)
 			{
 				if (!Cell.HasLivingCrop())
