@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the host program and plays the demo project: a listen server with one
-# client in one process, printing each machine's farm clock as it goes.
+# client in one process, printing each machine's farm clock and the state of the
+# demo fields' cells as it goes.
 # Extra arguments go to the host (they may override the defaults below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,9 @@ cmake --build --preset default -j "$(nproc)"
 host=build/default/bin/VellmoraHost
 if [ -f demo-game/VellmoraFarmingOnlyDemo.uproject ]; then
   exec "$host" demo-game/VellmoraFarmingOnlyDemo.uproject -PluginSearchPath=. \
-    -Listen -Clients=1 -Frames=1800 -WatchEvery=2 \
-    -Watch=VellmoraFarmManager:GetDay,GetHourOfDay,GetSeason,GetRainIntensity "$@"
+    -Listen -Clients=1 -Frames=2400 -WatchEvery=4 \
+    "-ini:Game:[/Script/VellmoraFarming.VellmoraFarmSettings]:DefaultTimeScale=60" \
+    -Watch=VellmoraFarmManager:GetDay,GetHourOfDay,GetSeason,GetRainIntensity \
+    -Watch=VellmoraDemoFieldReport:GetFieldStates "$@"
 fi
 exec "$host" engine/Tests/TestProject/TestProject.uproject "$@"

@@ -373,16 +373,20 @@ TEST_F(FarmSubsystem, FreeLandFieldsMapTheirChunk)
 	UWorld* World = StartEmpty();
 	UVellmoraFarmSubsystem* Farm = Subsystem(World);
 	const FIntPoint Chunk(2, -3);
-	AVellmoraFarmLand* Older = World->SpawnActor<AVellmoraFarmLand>();
-	AVellmoraFarmLand* Newer = World->SpawnActor<AVellmoraFarmLand>();
-	Older->Chunk = Chunk;
-	Newer->Chunk = Chunk;
-
-	Farm->RegisterField(AddField(Older));
+	// Each chunk's own field registers as the chunk begins play.
+	auto SpawnChunk = [&]() {
+		FActorSpawnParameters Params;
+		Params.bDeferConstruction = true;
+		AVellmoraFarmLand* Land = Cast<AVellmoraFarmLand>(World->SpawnActor(AVellmoraFarmLand::StaticClass(), nullptr, nullptr, Params));
+		Land->Chunk = Chunk;
+		Land->FinishSpawning(FTransform());
+		return Land;
+	};
+	AVellmoraFarmLand* Older = SpawnChunk();
 	ASSERT_NE(Farm->LandChunks.Find(Chunk), nullptr);
 	EXPECT_EQ(Farm->LandChunks.Find(Chunk)->Get(), Older);
 
-	Farm->RegisterField(AddField(Newer));
+	AVellmoraFarmLand* Newer = SpawnChunk();
 	EXPECT_EQ(Farm->LandChunks.Num(), 1);
 	EXPECT_EQ(Farm->LandChunks.Find(Chunk)->Get(), Newer);
 }

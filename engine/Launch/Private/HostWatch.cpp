@@ -95,72 +95,85 @@ namespace VeLaunch
 				OutError = "-Watch= takes <Class>:<Member>[,<Member>...], not '" + Value + "'";
 				return false;
 			}
-			Watch.ClassName = Value.substr(0, Colon);
-			Watch.Members.clear();
+			FHostWatch::FTarget Target;
+			Target.ClassName = Value.substr(0, Colon);
 			size_t Start = Colon + 1;
 			while (Start <= Value.size())
 			{
 				const size_t Comma = Value.find(',', Start);
 				const std::string Member = Value.substr(Start, Comma == std::string::npos ? std::string::npos : Comma - Start);
-				if (!Member.empty()) Watch.Members.push_back(Member);
+				if (!Member.empty()) Target.Members.push_back(Member);
 				if (Comma == std::string::npos) break;
 				Start = Comma + 1;
 			}
-			if (Watch.Members.empty())
+			if (Target.Members.empty())
 			{
 				OutError = "-Watch= names no member to show";
 				return false;
 			}
+			Watch.Targets.push_back(std::move(Target));
 			return true;
 		}
 		bOutHandled = false;
 		return true;
 	}
 
+	namespace
+	{
+		void DescribeTarget(UWorld* World, const FHostWatch::FTarget& Target, std::vector<std::string>& Lines)
+		{
+			const FString ClassName = FString::FromUtf8(Target.ClassName.c_str());
+			UClass* Class = nullptr;
+			for (TObjectIterator<UClass> It; It && !Class; ++It)
+			{
+				if (It->GetName() == ClassName && It->IsChildOf(AActor::StaticClass()))
+				{
+					Class = *It;
+				}
+			}
+			if (!Class)
+			{
+				Lines.push_back("watch: no actor class " + Target.ClassName);
+				return;
+			}
+			const size_t Before = Lines.size();
+			for (TActorIterator<AActor> It(World, Class); It; ++It)
+			{
+				AActor* Actor = *It;
+				std::string Line = Actor->GetName().ToUtf8();
+				for (const std::string& Member : Target.Members)
+				{
+					const FName MemberName(FString::FromUtf8(Member.c_str()));
+					std::string Value = "(unknown)";
+					if (UFunction* Function = Actor->FindFunction(MemberName))
+					{
+						if (!CallWatched(Actor, Function, Value)) Value = "(takes parameters)";
+					}
+					else if (FProperty* Property = FindFProperty<FProperty>(Actor->GetClass(), MemberName))
+					{
+						Value = ValueText(Property, Property->ContainerPtrToValuePtr<void>(Actor), Actor);
+					}
+					Line += " " + Member + "=" + Value;
+				}
+				Lines.push_back(Line);
+			}
+			if (Lines.size() == Before)
+			{
+				Lines.push_back("watch: no " + Target.ClassName + " in the world");
+			}
+		}
+	}
+
 	std::vector<std::string> DescribeWatched(UWorld* World, const FHostWatch& Watch)
 	{
 		std::vector<std::string> Lines;
-		if (!World || !Watch.IsSet())
+		if (!World)
 		{
 			return Lines;
 		}
-		const FString ClassName = FString::FromUtf8(Watch.ClassName.c_str());
-		UClass* Class = nullptr;
-		for (TObjectIterator<UClass> It; It && !Class; ++It)
+		for (const FHostWatch::FTarget& Target : Watch.Targets)
 		{
-			if (It->GetName() == ClassName && It->IsChildOf(AActor::StaticClass()))
-			{
-				Class = *It;
-			}
-		}
-		if (!Class)
-		{
-			Lines.push_back("watch: no actor class " + Watch.ClassName);
-			return Lines;
-		}
-		for (TActorIterator<AActor> It(World, Class); It; ++It)
-		{
-			AActor* Actor = *It;
-			std::string Line = Actor->GetName().ToUtf8();
-			for (const std::string& Member : Watch.Members)
-			{
-				const FName MemberName(FString::FromUtf8(Member.c_str()));
-				std::string Value = "(unknown)";
-				if (UFunction* Function = Actor->FindFunction(MemberName))
-				{
-					if (!CallWatched(Actor, Function, Value)) Value = "(takes parameters)";
-				}
-				else if (FProperty* Property = FindFProperty<FProperty>(Actor->GetClass(), MemberName))
-				{
-					Value = ValueText(Property, Property->ContainerPtrToValuePtr<void>(Actor), Actor);
-				}
-				Line += " " + Member + "=" + Value;
-			}
-			Lines.push_back(Line);
-		}
-		if (Lines.empty())
-		{
-			Lines.push_back("watch: no " + Watch.ClassName + " in the world");
+			DescribeTarget(World, Target, Lines);
 		}
 		return Lines;
 	}

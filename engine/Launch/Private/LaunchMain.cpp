@@ -1,6 +1,7 @@
 // VellmoraHost <path/to/Project.uproject> [Map] [-PluginSearchPath=<dir>]
 //              [-Frames=<n>] [-Script=<file>] [-Listen|-Dedicated [-Clients=<n>]]
-//              [-Watch=<Class>:<Member>,... [-WatchEvery=<seconds>]] [-switches]
+//              [-Watch=<Class>:<Member>,... ...] [-WatchEvery=<seconds>]
+//              [-ini:<Branch>:[<Section>]:<Key>=<Value> ...] [-switches]
 //
 // Boots a project: reads its descriptor, mounts its content and its plug-ins'
 // content, loads config and the project's and plug-ins' module libraries, and

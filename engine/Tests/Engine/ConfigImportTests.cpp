@@ -1,6 +1,7 @@
 #include "EngineTestHelpers.h"
 #include "EngineTestTypes.h"
 
+#include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Templates/Casts.h"
 #include "UObject/Class.h"
@@ -271,4 +272,21 @@ TEST(DeveloperSettings, NamesAndConfig)
 	EXPECT_EQ(S->GetContainerName(), FName(TEXT("Project")));
 	EXPECT_EQ(S->GetCategoryName(), FName(TEXT("Game")));
 	EXPECT_EQ(S->GetSectionName(), FName(TEXT("VeTestDeveloperSettings")));
+}
+
+TEST(ConfigImport, CommandLineValuesOverrideTheProjectFile)
+{
+	const FString Previous = FCommandLine::Get();
+	FCommandLine::Set(TEXT("Map -ini:Game:[/Script/EngineTests.VeConfigTestSettings]:Count=41 \"-ini:game:[/Script/EngineTests.VeConfigTestSettings]:Label=two words\" -ini:Engine:[/Script/EngineTests.VeConfigTestSettings]:Ratio=9 -ini:Game:[Broken"));
+	{
+		VeTest::FScopedProject Project(VeTest::DataDir("Project"));
+		const UVeConfigTestSettings* S = FreshSettings();
+		EXPECT_EQ(S->Count, 41);
+		EXPECT_EQ(S->Label, TEXT("two words"));
+		// Another branch's switch and a malformed one change nothing; the rest still comes from the file.
+		EXPECT_FLOAT_EQ(S->Ratio, 0.25f);
+		EXPECT_TRUE(S->bFlag);
+	}
+	FCommandLine::Set(*Previous);
+	FreshSettings();
 }

@@ -1,4 +1,5 @@
 #include "CoreMinimal.h"
+#include "Testing/HostRun.h"
 
 #include <gtest/gtest.h>
 
@@ -8,34 +9,11 @@
 
 namespace
 {
-	std::filesystem::path Host()
-	{
-		std::error_code Ec;
-		return std::filesystem::read_symlink("/proc/self/exe", Ec).parent_path().parent_path() / "bin" / "VellmoraHost";
-	}
+	using VeTesting::RunHost;
 
 	std::string TestProject()
 	{
 		return std::string(VE_SOURCE_DIR) + "/engine/Tests/TestProject/TestProject.uproject";
-	}
-
-	// Runs the host; returns its exit code and everything it printed.
-	int RunHost(const std::string& Args, std::string& Output)
-	{
-		const std::string Command = Host().string() + " " + Args + " 2>&1";
-		FILE* Pipe = popen(Command.c_str(), "r");
-		if (!Pipe)
-		{
-			return -1;
-		}
-		char Buffer[4096];
-		size_t Read = 0;
-		while ((Read = fread(Buffer, 1, sizeof(Buffer), Pipe)) > 0)
-		{
-			Output.append(Buffer, Read);
-		}
-		const int Status = pclose(Pipe);
-		return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
 	}
 
 	bool Has(const std::string& Output, const std::string& Part)
@@ -46,7 +24,7 @@ namespace
 
 TEST(HostMap, RunsTheProjectsDefaultMapWithAScriptedPlayer)
 {
-	ASSERT_TRUE(std::filesystem::exists(Host()));
+	ASSERT_TRUE(std::filesystem::exists(VeTesting::HostProgram()));
 	const std::string Script = std::string(VE_SOURCE_DIR) + "/engine/Tests/TestProject/Content/Scripts/ShortRun.txt";
 	std::string Output;
 	ASSERT_EQ(RunHost(TestProject() + " -Frames=600 -Script=" + Script, Output), 0) << Output;
@@ -100,7 +78,9 @@ TEST(HostMap, WatchPrintsReflectedMembersOfEveryMachineAsTheRunGoes)
 	EXPECT_TRUE(Has(Output, "[client 1 t=2] Character_")) << Output;
 	EXPECT_TRUE(Has(Output, "NetUpdateFrequency=100.00 NoSuchMember=(unknown)")) << Output;
 
+	// Several classes, each switch adding one.
 	Output.clear();
-	ASSERT_EQ(RunHost(TestProject() + " -Frames=10 -Watch=NoSuchClass:X", Output), 0) << Output;
+	ASSERT_EQ(RunHost(TestProject() + " -Frames=10 -Watch=NoSuchClass:X -Watch=Character:NetUpdateFrequency", Output), 0) << Output;
 	EXPECT_TRUE(Has(Output, "[standalone t=0.2] watch: no actor class NoSuchClass")) << Output;
+	EXPECT_TRUE(Has(Output, "NetUpdateFrequency=100.00")) << Output;
 }

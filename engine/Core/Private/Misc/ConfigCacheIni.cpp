@@ -1,6 +1,7 @@
 #include "Misc/ConfigCacheIni.h"
 
 #include "HAL/FileManager.h"
+#include "Misc/CommandLine.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 
@@ -301,22 +302,58 @@ void FConfigCacheIni::ReloadFromProject()
 	BranchNames.Reset();
 }
 
+namespace
+{
+	// "-ini:<Branch>:[<Section>]:<Key>=<Value>" switches of the command line for one branch, as
+	// ini text: a run's own values over the files.
+	FString CommandLineOverrides(const FString& Branch)
+	{
+		const FString Prefix = FString(TEXT("-ini:")) + Branch + TEXT(":[");
+		FString Text;
+		const FString Line = FCommandLine::Get();
+		int32 I = 0;
+		while (I < Line.Len())
+		{
+			while (I < Line.Len() && Line[I] == TEXT(' ')) ++I;
+			FString Token;
+			bool bQuoted = false;
+			for (; I < Line.Len() && (bQuoted || Line[I] != TEXT(' ')); ++I)
+			{
+				if (Line[I] == TEXT('"')) bQuoted = !bQuoted;
+				else Token.AppendChar(Line[I]);
+			}
+			if (Token.Len() <= Prefix.Len() || !EqualsNoCase(Token.Left(Prefix.Len()), Prefix)) continue;
+			const FString Rest = Token.Mid(Prefix.Len());
+			const int32 Close = Rest.Find(TEXT("]:"));
+			if (Close <= 0) continue;
+			Text += TEXT("[") + Rest.Left(Close) + TEXT("]\n") + Rest.Mid(Close + 2) + TEXT("\n");
+		}
+		return Text;
+	}
+}
+
 FConfigFile& FConfigCacheIni::LoadBranch(const FString& Branch)
 {
 	FConfigFile* File = new FConfigFile();
 	BranchNames.Add(Branch);
 	Branches.Add(File);
+	ReadBranchFile(Branch, *File);
+	ApplyCommandLineOverrides(Branch, *File);
+	return *File;
+}
 
+void FConfigCacheIni::ReadBranchFile(const FString& Branch, FConfigFile& File)
+{
 	const FString Path = FPaths::Combine(FPaths::ProjectConfigDir(), FString(TEXT("Default")) + Branch + TEXT(".ini"));
 	const int64 Size = IFileManager::Get().FileSize(*Path);
-	if (Size < 0) return *File;
+	if (Size < 0) return;
 	if (Size > MaxConfigFileBytes)
 	{
 		FConfigImportError E;
 		E.File = Path;
 		E.Reason = TEXT("file is too large to be a config file");
 		ReportImportError(E);
-		return *File;
+		return;
 	}
 	FString Text;
 	if (!FFileHelper::LoadFileToString(Text, *Path))
@@ -325,12 +362,20 @@ FConfigFile& FConfigCacheIni::LoadBranch(const FString& Branch)
 		E.File = Path;
 		E.Reason = TEXT("file could not be read");
 		ReportImportError(E);
-		return *File;
+		return;
 	}
 	TArray<FConfigImportError> Errors;
-	File->CombineFromBuffer(Text, Path, &Errors);
+	File.CombineFromBuffer(Text, Path, &Errors);
 	for (const FConfigImportError& E : Errors) ReportImportError(E);
-	return *File;
+}
+
+void FConfigCacheIni::ApplyCommandLineOverrides(const FString& Branch, FConfigFile& File)
+{
+	const FString Overrides = CommandLineOverrides(Branch);
+	if (Overrides.IsEmpty()) return;
+	TArray<FConfigImportError> Errors;
+	File.CombineFromBuffer(Overrides, TEXT("<command line>"), &Errors);
+	for (const FConfigImportError& E : Errors) ReportImportError(E);
 }
 
 void FConfigCacheIni::SetBranchFromString(const FString& Branch, const FString& Text, const FString& SourceLabel)

@@ -132,6 +132,9 @@ public:
 
 private:
 	FConfigFile& LoadBranch(const FString& Branch);
+	void ReadBranchFile(const FString& Branch, FConfigFile& File);
+	// "-ini:<Branch>:[<Section>]:<Key>=<Value>" switches set values over the files.
+	void ApplyCommandLineOverrides(const FString& Branch, FConfigFile& File);
 	const FConfigEntry* FindEntry(const TCHAR* Section, const TCHAR* Key, const FString& Filename);
 
 	TArray<FString> BranchNames;

@@ -156,6 +156,20 @@ FVector UVellmoraFarmFieldComponent::GetCellLocation(int32 CellIndex) const
 	return GetComponentTransform().TransformPosition(Local);
 }
 
+FBox UVellmoraFarmFieldComponent::GetLocalFieldBounds() const
+{
+	int32 Low = 0;
+	int32 High = 0;
+	for (const int16 Height : GroundHeights)
+	{
+		Low = FMath::Min<int32>(Low, Height);
+		High = FMath::Max<int32>(High, Height);
+	}
+	const double HalfX = (double)Columns * CellSize * 0.5;
+	const double HalfY = (double)Rows * CellSize * 0.5;
+	return FBox(FVector(-HalfX, -HalfY, Low - 50.0), FVector(HalfX, HalfY, High + 320.0));
+}
+
 FName UVellmoraFarmFieldComponent::GetResolvedFieldId() const
 {
 	if (!FieldId.IsNone())

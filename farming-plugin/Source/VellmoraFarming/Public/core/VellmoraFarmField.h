@@ -4,9 +4,36 @@
 #include "GameFramework/Actor.h"
 #include "VellmoraFarmField.generated.h"
 
-// The actor a level designer places to make a farm field. Only the class exists so far.
+class UBoxComponent;
+class UStaticMeshComponent;
+class UVellmoraFarmFieldComponent;
+
+// The actor a level designer places to make a farm field: the field component as its root, an
+// optional frame mesh and an invisible box marking the field's space for interaction queries.
 UCLASS()
 class VELLMORAFARMING_API AVellmoraFarmField : public AActor
 {
 	GENERATED_BODY()
+
+public:
+	AVellmoraFarmField();
+
+	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Farm")
+	UVellmoraFarmFieldComponent* Field = nullptr;
+
+	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Farm")
+	UStaticMeshComponent* Frame = nullptr;
+
+	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Farm")
+	UBoxComponent* InteractionVolume = nullptr;
+
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	float InteractionHeight = 220.0f;
+
+	// Call after changing the field's grid or ground at run time; the box does not follow by itself.
+	UFUNCTION(BlueprintCallable, Category = "Farm")
+	void UpdateInteractionVolume();
+
+	virtual void BeginPlay() override;
+	virtual void OnConstruction(const FTransform& Transform) override;
 };

@@ -188,6 +188,9 @@ public:
 	UVellmoraCropDefinition* GetCellCrop(int32 CellIndex) const;
 	UVellmoraCropDefinition* GetSlotCrop(uint8 Slot) const;
 	const TArray<FVellmoraFarmCell>& GetCellEntries() const { return Cells.Items; }
+	// Component space: the grid's rectangle, from 50 below the lowest baked ground (or 0) to 320
+	// above the highest (or 0).
+	FBox GetLocalFieldBounds() const;
 	const TArray<UVellmoraCropDefinition*>& GetCropTable() const { return CropTable; }
 
 	// Starting state; server only.
