@@ -33,13 +33,12 @@ FString AVellmoraDemoFieldReport::GetFieldStates() const
 	FString Report;
 	for (const UVellmoraFarmFieldComponent* Field : Fields)
 	{
-		using namespace VellmoraCellFlags;
 		int32 Tilled = 0, Bare = 0, Growing = 0, Thirsty = 0, Ripe = 0, Dead = 0, Weedy = 0;
 		double GrowthSum = 0.0;
 		for (const FVellmoraFarmCell& Cell : Field->GetCellEntries())
 		{
 			Tilled += Cell.HasFlag(VellmoraCellFlags::Tilled) ? 1 : 0;
-			Weedy += Cell.HasFlag(Weeds) ? 1 : 0;
+			Weedy += Cell.HasFlag(VellmoraCellFlags::Weeds) ? 1 : 0;
 			if (Cell.CropSlot == 0)
 			{
 				Bare += Cell.HasFlag(VellmoraCellFlags::Tilled) ? 1 : 0;
@@ -54,7 +53,7 @@ FString AVellmoraDemoFieldReport::GetFieldStates() const
 			}
 			else
 			{
-				++(Cell.HasFlag(NeedsWater) ? Thirsty : Growing);
+				++(Cell.HasFlag(VellmoraCellFlags::NeedsWater) ? Thirsty : Growing);
 				GrowthSum += Field->GetGrowthAt(Cell, Hours);
 			}
 		}

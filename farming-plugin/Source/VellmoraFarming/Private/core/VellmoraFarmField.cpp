@@ -50,10 +50,10 @@ void AVellmoraFarmField::UpdateInteractionVolume()
 		return;
 	}
 	const FBox Bounds = Field->GetLocalFieldBounds();
-	// The bounds reach 50 below the lowest and 320 above the highest ground.
-	const float Low = (float)Bounds.Min.Z + 50.0f;
-	const float High = (float)Bounds.Max.Z - 320.0f;
-	const float HalfHeight = (High - Low + InteractionHeight) * 0.5f;
+	int32 Low = 0;
+	int32 High = 0;
+	Field->GetGroundHeightRange(Low, High);
+	const float HalfHeight = ((float)(High - Low) + InteractionHeight) * 0.5f;
 	InteractionVolume->SetBoxExtent(FVector(Bounds.Max.X, Bounds.Max.Y, HalfHeight), false);
-	InteractionVolume->SetRelativeLocation(FVector(0.0, 0.0, Low - 10.0f + HalfHeight));
+	InteractionVolume->SetRelativeLocation(FVector(0.0, 0.0, (float)Low - 10.0f + HalfHeight));
 }

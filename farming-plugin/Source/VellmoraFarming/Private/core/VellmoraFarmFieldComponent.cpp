@@ -156,15 +156,22 @@ FVector UVellmoraFarmFieldComponent::GetCellLocation(int32 CellIndex) const
 	return GetComponentTransform().TransformPosition(Local);
 }
 
+void UVellmoraFarmFieldComponent::GetGroundHeightRange(int32& OutLow, int32& OutHigh) const
+{
+	OutLow = 0;
+	OutHigh = 0;
+	for (const int16 Height : GroundHeights)
+	{
+		OutLow = FMath::Min<int32>(OutLow, Height);
+		OutHigh = FMath::Max<int32>(OutHigh, Height);
+	}
+}
+
 FBox UVellmoraFarmFieldComponent::GetLocalFieldBounds() const
 {
 	int32 Low = 0;
 	int32 High = 0;
-	for (const int16 Height : GroundHeights)
-	{
-		Low = FMath::Min<int32>(Low, Height);
-		High = FMath::Max<int32>(High, Height);
-	}
+	GetGroundHeightRange(Low, High);
 	const double HalfX = (double)Columns * CellSize * 0.5;
 	const double HalfY = (double)Rows * CellSize * 0.5;
 	return FBox(FVector(-HalfX, -HalfY, Low - 50.0), FVector(HalfX, HalfY, High + 320.0));

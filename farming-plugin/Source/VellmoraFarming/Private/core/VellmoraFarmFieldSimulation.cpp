@@ -27,10 +27,7 @@ namespace
 		}
 		return 1.0f / FMath::Max(Crop.GrowthHours, 0.1f);
 	}
-}
 
-namespace
-{
 	// What a step reads that is the same for every cell of the field.
 	struct FSharedStep
 	{
@@ -107,11 +104,9 @@ namespace
 		In.CellSeed = UVellmoraFarmFieldComponent::HashMix(Run.Seed, (uint32)(int32)Cell.Index);
 		if (Crop)
 		{
-			static constexpr EVellmoraFarmSeason Order[4] = {
-				EVellmoraFarmSeason::Spring, EVellmoraFarmSeason::Summer, EVellmoraFarmSeason::Autumn, EVellmoraFarmSeason::Winter};
 			for (int32 Season = 0; Season < 4; ++Season)
 			{
-				In.SeasonMask |= Crop->GrowsInSeason(Order[Season]) ? (uint8)(1u << Season) : (uint8)0;
+				In.SeasonMask |= Crop->GrowsInSeason((EVellmoraFarmSeason)Season) ? (uint8)(1u << Season) : (uint8)0;
 			}
 			In.BaseRate = BaseGrowthRate(*Crop, Cell);
 			In.CareDivisor = FMath::Max(Crop->IdealMoisture - Crop->WaterNeed, 0.01f);
@@ -286,7 +281,6 @@ namespace
 	}
 }
 
-
 uint32 UVellmoraFarmFieldComponent::HashMix(uint32 A, uint32 B)
 {
 	uint32 X = (A * 2654435761u) ^ (B + (A << 6) + (A >> 2) + 2135587861u);
@@ -407,7 +401,6 @@ void UVellmoraFarmFieldComponent::SimulateTo(double TargetHours, bool bNoRain)
 
 	const float Rain = bNoRain ? 0.0f : GetFieldRainIntensity();
 	const UVellmoraFarmSettings* F = UVellmoraFarmSettings::Get();
-	const float Untill = F->UntillAfterHours;
 	RipeCells.Reset();
 	WitheredCells.Reset();
 
@@ -452,7 +445,7 @@ void UVellmoraFarmFieldComponent::SimulateTo(double TargetHours, bool bNoRain)
 					break;
 				}
 			}
-			else if (Untill > 0.0f && !bPreTilled && Cell.EmptyHours >= Untill)
+			else if (Run.UntillAfterHours > 0.0f && !bPreTilled && Cell.EmptyHours >= Run.UntillAfterHours)
 			{
 				Removals.Add(Cell.Index);
 				break;

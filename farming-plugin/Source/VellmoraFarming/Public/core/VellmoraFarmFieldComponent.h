@@ -191,6 +191,8 @@ public:
 	// Component space: the grid's rectangle, from 50 below the lowest baked ground (or 0) to 320
 	// above the highest (or 0).
 	FBox GetLocalFieldBounds() const;
+	// The lowest and highest baked ground heights, both with 0 included.
+	void GetGroundHeightRange(int32& OutLow, int32& OutHigh) const;
 	const TArray<UVellmoraCropDefinition*>& GetCropTable() const { return CropTable; }
 
 	// Starting state; server only.
