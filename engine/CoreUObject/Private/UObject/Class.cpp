@@ -1,4 +1,4 @@
-#include "UObjectInternals.h"
+#include "UObject/UObjectInternals.h"
 #include "UObject/Class.h"
 #include "UObject/UnrealType.h"
 #include "UObject/Package.h"

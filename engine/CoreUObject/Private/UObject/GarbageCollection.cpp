@@ -1,4 +1,4 @@
-#include "UObjectInternals.h"
+#include "UObject/UObjectInternals.h"
 #include "UObject/GCObject.h"
 #include "UObject/UnrealType.h"
 #include "UObject/UObjectIterator.h"

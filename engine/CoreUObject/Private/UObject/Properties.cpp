@@ -1,4 +1,4 @@
-#include "UObjectInternals.h"
+#include "UObject/UObjectInternals.h"
 #include "UObject/UnrealType.h"
 #include "UObject/PropertyFactory.h"
 #include "UObject/GCObject.h"

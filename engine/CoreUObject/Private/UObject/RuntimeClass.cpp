@@ -1,4 +1,4 @@
-#include "UObjectInternals.h"
+#include "UObject/UObjectInternals.h"
 #include "UObject/RuntimeClass.h"
 #include "UObject/Package.h"
 #include "Logging/LogMacros.h"

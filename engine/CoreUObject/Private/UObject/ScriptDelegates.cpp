@@ -1,4 +1,4 @@
-#include "UObjectInternals.h"
+#include "UObject/UObjectInternals.h"
 #include "UObject/ScriptDelegates.h"
 #include "Delegates/DelegateCombinations.h"
 #include "UObject/Class.h"

@@ -1,4 +1,4 @@
-#include "UObjectInternals.h"
+#include "UObject/UObjectInternals.h"
 #include "UObject/SoftObjectPath.h"
 #include "UObject/SoftObjectPtr.h"
 #include "UObject/UnrealType.h"

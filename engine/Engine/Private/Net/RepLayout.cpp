@@ -1,4 +1,4 @@
-#include "RepLayout.h"
+#include "Net/RepLayout.h"
 #include "UObject/Object.h"
 #include "UObject/Class.h"
 #include <cstring>

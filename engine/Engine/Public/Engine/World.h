@@ -234,7 +234,7 @@ public:
 	// takes part when its collision is enabled for queries and it is not
 	// ignored by the query parameters (component or owning actor). Ties in
 	// distance go to the earlier registered primitive. Definitions in
-	// Private/Collision/WorldCollision.cpp.
+	// Private/WorldCollision.cpp.
 
 	// First shape along the segment that blocks TraceChannel: its response to
 	// the channel and the query's response to its object type are both Block.

@@ -5,7 +5,7 @@
 #include "Net/NetTransport.h"
 #include "Net/PackageMap.h"
 #include "Net/UnrealNetwork.h"
-#include "RepLayout.h"
+#include "Net/RepLayout.h"
 #include "Engine/World.h"
 #include "Engine/Level.h"
 #include "Engine/GameInstance.h"
