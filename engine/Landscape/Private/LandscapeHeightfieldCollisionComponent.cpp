@@ -1,8 +1,7 @@
+#include "LandscapeHeightfieldCollisionComponent.h"
+
 #include "Collision/CollisionGeometry.h"
 #include "Engine/CollisionProfile.h"
-#include "Landscape.h"
-#include "LandscapeHeightfieldCollisionComponent.h"
-#include "LandscapeProxy.h"
 
 ULandscapeHeightfieldCollisionComponent::ULandscapeHeightfieldCollisionComponent()
 {
@@ -242,11 +241,3 @@ bool ULandscapeHeightfieldCollisionComponent::OverlapCollisionItemBox(int32 Item
 	}
 	return false;
 }
-
-ALandscapeProxy::ALandscapeProxy()
-{
-	CollisionComponent = CreateDefaultSubobject<ULandscapeHeightfieldCollisionComponent>(TEXT("CollisionComponent"));
-	SetRootComponent(CollisionComponent);
-}
-
-ALandscape::ALandscape() = default;

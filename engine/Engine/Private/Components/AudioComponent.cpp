@@ -1,23 +1,8 @@
 #include "Components/AudioComponent.h"
+
 #include "Engine/PresentationEvents.h"
 #include "Engine/World.h"
 #include "Sound/SoundBase.h"
-#include "Sound/SoundWave.h"
-
-USoundBase::USoundBase()
-{
-	Duration = 0.f;
-}
-
-USoundWave::USoundWave()
-{
-	bLooping = false;
-}
-
-float USoundWave::GetDuration() const
-{
-	return bLooping ? INDEFINITELY_LOOPING_DURATION : Duration;
-}
 
 UAudioComponent::UAudioComponent()
 {

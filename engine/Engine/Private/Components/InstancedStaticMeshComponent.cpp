@@ -1,76 +1,7 @@
-#include "Collision/CollisionGeometry.h"
-#include "Components/HierarchicalInstancedStaticMeshComponent.h"
 #include "Components/InstancedStaticMeshComponent.h"
-#include "Components/StaticMeshComponent.h"
-#include "Engine/CollisionProfile.h"
-#include "Engine/StaticMesh.h"
-#include "Engine/StaticMeshActor.h"
+#include "Components/StaticMeshBounds.h"
 
-namespace
-{
-	FBox TransformedMeshBox(const UStaticMesh* Mesh, const FTransform& LocalToWorld)
-	{
-		const FBox Local = Mesh->GetBoundingBox();
-		const FCollisionOrientedBox Box = FCollisionOrientedBox::FromLocalBox(LocalToWorld, Local.GetCenter(), Local.GetExtent());
-		FVector Min, Max;
-		Box.GetAxisAlignedBounds(Min, Max);
-		return FBox(Min, Max);
-	}
-}
-
-// ---- UStaticMesh ------------------------------------------------------------------
-
-UStaticMesh::UStaticMesh()
-{
-	BoundingBox = FBox(FVector::ZeroVector, FVector::ZeroVector);
-}
-
-FBoxSphereBounds UStaticMesh::GetBounds() const
-{
-	return FBoxSphereBounds(BoundingBox);
-}
-
-// ---- UStaticMeshComponent ---------------------------------------------------------
-
-UStaticMeshComponent::UStaticMeshComponent()
-{
-	StaticMesh = nullptr;
-	SetCollisionProfileName(UCollisionProfile::BlockAllDynamic_ProfileName);
-}
-
-bool UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh)
-{
-	if (NewMesh == StaticMesh)
-	{
-		return false;
-	}
-	StaticMesh = NewMesh;
-	UpdateBounds();
-	MarkRenderStateDirty();
-	return true;
-}
-
-FBoxSphereBounds UStaticMeshComponent::CalcBounds(const FTransform& LocalToWorld) const
-{
-	if (!StaticMesh)
-	{
-		return FBoxSphereBounds(LocalToWorld.GetLocation(), FVector::ZeroVector, 0.f);
-	}
-	return FBoxSphereBounds(TransformedMeshBox(StaticMesh, LocalToWorld));
-}
-
-bool UStaticMeshComponent::GetCollisionItemBox(int32 Item, FCollisionOrientedBox& OutBox) const
-{
-	if (!StaticMesh)
-	{
-		return false;
-	}
-	const FBox Local = StaticMesh->GetBoundingBox();
-	OutBox = FCollisionOrientedBox::FromLocalBox(GetComponentTransform(), Local.GetCenter(), Local.GetExtent());
-	return true;
-}
-
-// ---- UInstancedStaticMeshComponent ------------------------------------------------
+#include "Collision/CollisionGeometry.h"
 
 UInstancedStaticMeshComponent::UInstancedStaticMeshComponent()
 {
@@ -93,7 +24,7 @@ int32 UInstancedStaticMeshComponent::AddInstance(const FTransform& InstanceTrans
 	Super::MarkRenderStateDirty();
 	if (StaticMesh)
 	{
-		const FBox Added = TransformedMeshBox(StaticMesh, InstanceTransforms[Index] * GetComponentTransform());
+		const FBox Added = VeStaticMesh::TransformedMeshBox(StaticMesh, InstanceTransforms[Index] * GetComponentTransform());
 		Bounds = FBoxSphereBounds(Index == 0 ? Added : Bounds.GetBox() + Added);
 	}
 	return Index;
@@ -227,7 +158,7 @@ FBoxSphereBounds UInstancedStaticMeshComponent::CalcBounds(const FTransform& Loc
 	FBox Total(ForceInit);
 	for (const FTransform& Instance : InstanceTransforms)
 	{
-		Total += TransformedMeshBox(StaticMesh, Instance * LocalToWorld);
+		Total += VeStaticMesh::TransformedMeshBox(StaticMesh, Instance * LocalToWorld);
 	}
 	return FBoxSphereBounds(Total);
 }
@@ -241,16 +172,4 @@ bool UInstancedStaticMeshComponent::GetCollisionItemBox(int32 Item, FCollisionOr
 	const FBox Local = StaticMesh->GetBoundingBox();
 	OutBox = FCollisionOrientedBox::FromLocalBox(InstanceTransforms[Item] * GetComponentTransform(), Local.GetCenter(), Local.GetExtent());
 	return true;
-}
-
-UHierarchicalInstancedStaticMeshComponent::UHierarchicalInstancedStaticMeshComponent() = default;
-
-// ---- AStaticMeshActor -------------------------------------------------------------
-
-AStaticMeshActor::AStaticMeshActor()
-{
-	StaticMeshComponent = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("StaticMeshComponent0"));
-	StaticMeshComponent->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
-	StaticMeshComponent->SetMobility(EComponentMobility::Static);
-	SetRootComponent(StaticMeshComponent);
 }

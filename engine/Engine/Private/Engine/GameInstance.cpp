@@ -1,4 +1,5 @@
 #include "Engine/GameInstance.h"
+
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "Engine/LocalPlayer.h"
@@ -169,77 +170,4 @@ UGameInstanceSubsystem* UGameInstance::GetSubsystemBase(TSubclassOf<UGameInstanc
 		}
 	}
 	return nullptr;
-}
-
-UPlayer::UPlayer()
-	: PlayerController(nullptr)
-{
-}
-
-APlayerController* UPlayer::GetPlayerController(const UWorld* InWorld) const
-{
-	if (!PlayerController || (InWorld && PlayerController->GetWorld() != InWorld) || !IsValid(PlayerController))
-	{
-		return nullptr;
-	}
-	return PlayerController;
-}
-
-void UPlayer::SwitchController(APlayerController* PC)
-{
-	if (PlayerController && PlayerController->Player == this)
-	{
-		PlayerController->Player = nullptr;
-	}
-	PlayerController = PC;
-	if (PC)
-	{
-		PC->SetPlayer(this);
-	}
-}
-
-ULocalPlayer::ULocalPlayer()
-{
-}
-
-UGameInstance* ULocalPlayer::GetGameInstance() const
-{
-	return Cast<UGameInstance>(GetOuter());
-}
-
-UWorld* ULocalPlayer::GetWorld() const
-{
-	if (PlayerController && IsValid(PlayerController))
-	{
-		return PlayerController->GetWorld();
-	}
-	UGameInstance* GameInstance = GetGameInstance();
-	return GameInstance ? GameInstance->GetWorld() : nullptr;
-}
-
-bool ULocalPlayer::SpawnPlayActor(const FString& URL, FString& OutError, UWorld* InWorld)
-{
-	if (!InWorld)
-	{
-		OutError = TEXT("No world to spawn the player in");
-		return false;
-	}
-	AGameModeBase* GameMode = InWorld->GetAuthGameMode();
-	if (!GameMode)
-	{
-		OutError = TEXT("The world has no game mode");
-		return false;
-	}
-	APlayerController* PC = GameMode->Login(this, ROLE_SimulatedProxy, FString(), OutError);
-	if (!PC)
-	{
-		if (OutError.IsEmpty())
-		{
-			OutError = TEXT("The game mode refused the player");
-		}
-		return false;
-	}
-	SwitchController(PC);
-	GameMode->PostLogin(PC);
-	return true;
 }

@@ -1,108 +1,10 @@
-#include "GameFramework/MovementComponent.h"
-#include "GameFramework/PawnMovementComponent.h"
 #include "GameFramework/CharacterMovementComponent.h"
+
 #include "GameFramework/Character.h"
-#include "GameFramework/PhysicsVolume.h"
 #include "Components/CapsuleComponent.h"
 #include "Engine/World.h"
 #include "Engine/HitResult.h"
 #include "CollisionQueryParams.h"
-
-UMovementComponent::UMovementComponent()
-	: UpdatedComponent(nullptr)
-	, Velocity(FVector::ZeroVector)
-{
-	bWantsInitializeComponent = true;
-}
-
-void UMovementComponent::SetUpdatedComponent(USceneComponent* NewUpdatedComponent)
-{
-	UpdatedComponent = NewUpdatedComponent;
-}
-
-void UMovementComponent::InitializeComponent()
-{
-	Super::InitializeComponent();
-	if (!UpdatedComponent)
-	{
-		if (AActor* Owner = GetOwner())
-		{
-			SetUpdatedComponent(Owner->GetRootComponent());
-		}
-	}
-}
-
-void UMovementComponent::OnRegister()
-{
-	Super::OnRegister();
-	if (!UpdatedComponent)
-	{
-		if (AActor* Owner = GetOwner())
-		{
-			SetUpdatedComponent(Owner->GetRootComponent());
-		}
-	}
-}
-
-float UMovementComponent::GetGravityZ() const
-{
-	const APhysicsVolume* Volume = GetPhysicsVolume();
-	return Volume ? Volume->GetGravityZ() : -980.0f;
-}
-
-APhysicsVolume* UMovementComponent::GetPhysicsVolume() const
-{
-	UWorld* World = GetWorld();
-	if (!World)
-	{
-		return nullptr;
-	}
-	const FVector Location = UpdatedComponent ? UpdatedComponent->GetComponentLocation() : (GetOwner() ? GetOwner()->GetActorLocation() : FVector::ZeroVector);
-	return APhysicsVolume::FindVolumeAt(World, Location);
-}
-
-void UMovementComponent::UpdateComponentVelocity()
-{
-	if (UpdatedComponent)
-	{
-		UpdatedComponent->ComponentVelocity = Velocity;
-	}
-}
-
-UPawnMovementComponent::UPawnMovementComponent()
-{
-}
-
-APawn* UPawnMovementComponent::GetPawnOwner() const
-{
-	return Cast<APawn>(GetOwner());
-}
-
-void UPawnMovementComponent::AddInputVector(FVector WorldVector, bool bForce)
-{
-	if (APawn* Pawn = GetPawnOwner())
-	{
-		Pawn->Internal_AddMovementInput(WorldVector, bForce);
-	}
-}
-
-FVector UPawnMovementComponent::GetPendingInputVector() const
-{
-	APawn* Pawn = GetPawnOwner();
-	return Pawn ? Pawn->GetPendingMovementInputVector() : FVector::ZeroVector;
-}
-
-FVector UPawnMovementComponent::ConsumeInputVector()
-{
-	APawn* Pawn = GetPawnOwner();
-	return Pawn ? Pawn->ConsumeMovementInputVector() : FVector::ZeroVector;
-}
-
-bool UPawnMovementComponent::IsMoveInputIgnored() const
-{
-	APawn* Pawn = GetPawnOwner();
-	return Pawn && Pawn->IsMoveInputIgnored();
-}
 
 UCharacterMovementComponent::UCharacterMovementComponent()
 	: MaxWalkSpeed(600.0f)

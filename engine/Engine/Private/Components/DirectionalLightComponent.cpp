@@ -1,0 +1,6 @@
+#include "Components/DirectionalLightComponent.h"
+
+UDirectionalLightComponent::UDirectionalLightComponent()
+{
+	Intensity = 10.f;
+}

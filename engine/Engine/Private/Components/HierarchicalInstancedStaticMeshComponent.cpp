@@ -1,0 +1,3 @@
+#include "Components/HierarchicalInstancedStaticMeshComponent.h"
+
+UHierarchicalInstancedStaticMeshComponent::UHierarchicalInstancedStaticMeshComponent() = default;

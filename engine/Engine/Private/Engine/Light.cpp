@@ -1,0 +1,6 @@
+#include "Engine/Light.h"
+
+ALight::ALight()
+{
+	LightComponent = nullptr;
+}

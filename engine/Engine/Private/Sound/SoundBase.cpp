@@ -1,0 +1,8 @@
+#include "Sound/SoundBase.h"
+
+#include "Engine/PresentationEvents.h"
+
+USoundBase::USoundBase()
+{
+	Duration = 0.f;
+}

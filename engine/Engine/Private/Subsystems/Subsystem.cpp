@@ -1,0 +1,7 @@
+#include "Subsystems/Subsystem.h"
+
+#include "Subsystems/SubsystemCollection.h"
+
+USubsystem::USubsystem()
+{
+}

@@ -1,0 +1,3 @@
+#include "Landscape.h"
+
+ALandscape::ALandscape() = default;

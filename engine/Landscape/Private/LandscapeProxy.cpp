@@ -1,0 +1,9 @@
+#include "LandscapeProxy.h"
+
+#include "LandscapeHeightfieldCollisionComponent.h"
+
+ALandscapeProxy::ALandscapeProxy()
+{
+	CollisionComponent = CreateDefaultSubobject<ULandscapeHeightfieldCollisionComponent>(TEXT("CollisionComponent"));
+	SetRootComponent(CollisionComponent);
+}
