@@ -4,11 +4,14 @@
 #include "Misc/CommandLine.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "Misc/VeStringUtil.h"
 
 #include <cstdlib>
 #include <string>
 
 DEFINE_LOG_CATEGORY_STATIC(LogConfig, Log, All);
+
+using namespace VeString;
 
 FConfigCacheIni* GConfig = new FConfigCacheIni();
 FString GGameIni(TEXT("Game"));
@@ -19,70 +22,6 @@ namespace
 {
 	// Config files are small; anything bigger is not a config file.
 	constexpr int64 MaxConfigFileBytes = 16 * 1024 * 1024;
-
-	using FStr16 = std::u16string;
-
-	FStr16 ToStd(const FString& S) { return FStr16(*S, static_cast<size_t>(S.Len())); }
-	FString FromStd(const FStr16& S) { return FString(S.c_str()); }
-
-	bool IsSpace(char16_t C) { return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n' || C == u'\v' || C == u'\f'; }
-
-	FStr16 Trim(const FStr16& S)
-	{
-		size_t B = 0, E = S.size();
-		while (B < E && IsSpace(S[B])) ++B;
-		while (E > B && IsSpace(S[E - 1])) --E;
-		return S.substr(B, E - B);
-	}
-
-	char16_t Lower(char16_t C) { return (C >= u'A' && C <= u'Z') ? char16_t(C - u'A' + u'a') : C; }
-
-	bool EqualsNoCase(const FString& A, const FString& B)
-	{
-		if (A.Len() != B.Len()) return false;
-		const TCHAR* PA = *A;
-		const TCHAR* PB = *B;
-		for (int32 I = 0; I < A.Len(); ++I)
-		{
-			if (Lower(PA[I]) != Lower(PB[I])) return false;
-		}
-		return true;
-	}
-
-	std::string Narrow(const FString& S)
-	{
-		std::string Out;
-		for (int32 I = 0; I < S.Len(); ++I)
-		{
-			const char16_t C = (*S)[I];
-			Out.push_back(C < 128 ? char(C) : '?');
-		}
-		return Out;
-	}
-
-	// A whole value in double quotes loses them ("a \"b\"" -> a "b"); anything
-	// else is kept as written so that struct and text values reach the importer.
-	FStr16 UnquoteValue(const FStr16& V)
-	{
-		if (V.size() < 2 || V.front() != u'"') return V;
-		FStr16 Out;
-		size_t I = 1;
-		for (; I < V.size(); ++I)
-		{
-			const char16_t C = V[I];
-			if (C == u'\\' && I + 1 < V.size())
-			{
-				const char16_t N = V[I + 1];
-				if (N == u'"' || N == u'\\') { Out.push_back(N); ++I; continue; }
-				Out.push_back(C);
-				continue;
-			}
-			if (C == u'"') break;
-			Out.push_back(C);
-		}
-		// Only when the closing quote ends the value.
-		return (I == V.size() - 1) ? Out : V;
-	}
 }
 
 // ---------------------------------------------------------------------------
@@ -174,16 +113,11 @@ bool FConfigFile::CombineFromBuffer(const FString& Text, const FString& SourceFi
 		}
 	};
 
-	size_t Pos = 0;
-	int32 LineNo = 0;
-	while (Pos <= All.size())
+	FLineReader Lines(All);
+	FStr16 Line;
+	while (Lines.Next(Line))
 	{
-		size_t End = All.find(u'\n', Pos);
-		if (End == FStr16::npos) End = All.size();
-		++LineNo;
-		FStr16 Line = Trim(All.substr(Pos, End - Pos));
-		Pos = End + 1;
-		if (LineNo == 1 && !Line.empty() && Line[0] == char16_t(0xFEFF)) Line = Trim(Line.substr(1));
+		const int32 LineNo = Lines.GetLineNumber();
 		if (Line.empty() || Line[0] == u';' || Line[0] == u'#') continue;
 
 		if (Line[0] == u'[')
@@ -446,7 +380,7 @@ namespace
 {
 	bool ParseInt64(const FString& S, int64& Out)
 	{
-		const std::string N = Narrow(S);
+		const std::string N = ToAscii(S);
 		if (N.empty()) return false;
 		char* End = nullptr;
 		Out = std::strtoll(N.c_str(), &End, 0);
@@ -455,7 +389,7 @@ namespace
 
 	bool ParseDouble(const FString& S, double& Out)
 	{
-		const std::string N = Narrow(S);
+		const std::string N = ToAscii(S);
 		if (N.empty()) return false;
 		char* End = nullptr;
 		Out = std::strtod(N.c_str(), &End);

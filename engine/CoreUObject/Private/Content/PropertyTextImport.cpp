@@ -1,11 +1,13 @@
 #include "Content/PropertyTextImport.h"
 
-#include "Content/ContentStringUtil.h"
+#include "Misc/VeStringUtil.h"
 #include "Content/TextAsset.h"
 #include "Misc/OutputDevice.h"
 
 #include <cstring>
 #include <new>
+
+using namespace VeString;
 
 namespace VeContent
 {

@@ -1,10 +1,10 @@
 #include "Content/TextAsset.h"
 
-#include "Content/ContentStringUtil.h"
+#include "Misc/VeStringUtil.h"
 #include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
 
-using namespace VeContent;
+using namespace VeString;
 
 FString FTextAssetError::ToString() const
 {
@@ -134,16 +134,11 @@ bool FTextAssetParser::Parse(const FString& Text, const FString& File, FTextAsse
 		return false;
 	};
 
-	size_t Pos = 0;
-	int32 LineNo = 0;
-	while (Pos <= All.size())
+	FLineReader Lines(All);
+	FStr16 Line;
+	while (Lines.Next(Line))
 	{
-		size_t End = All.find(u'\n', Pos);
-		if (End == FStr16::npos) End = All.size();
-		++LineNo;
-		FStr16 Line = Trim(All.substr(Pos, End - Pos));
-		Pos = End + 1;
-		if (LineNo == 1 && !Line.empty() && Line[0] == char16_t(0xFEFF)) Line = Trim(Line.substr(1));
+		const int32 LineNo = Lines.GetLineNumber();
 		if (Line.empty() || Line[0] == u';' || Line[0] == u'#' || Line.compare(0, 2, u"//") == 0) continue;
 
 		FStr16 Rest;

@@ -1,6 +1,6 @@
 #include "Content/TextAssetLoader.h"
 
-#include "Content/ContentStringUtil.h"
+#include "Misc/VeStringUtil.h"
 #include "Misc/PackageName.h"
 #include "UObject/Class.h"
 #include "UObject/Object.h"
@@ -8,7 +8,7 @@
 #include "UObject/RuntimeClass.h"
 #include "UObject/UObjectGlobals.h"
 
-using namespace VeContent;
+using namespace VeString;
 
 DEFINE_LOG_CATEGORY_STATIC(LogContent, Log, All);
 

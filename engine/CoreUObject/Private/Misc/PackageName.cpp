@@ -1,11 +1,11 @@
 #include "Misc/PackageName.h"
 
-#include "Content/ContentStringUtil.h"
+#include "Misc/VeStringUtil.h"
 #include "Misc/Paths.h"
 
 #include <vector>
 
-using namespace VeContent;
+using namespace VeString;
 
 namespace
 {

@@ -139,17 +139,6 @@ namespace UE::CoreUObject::Private
 		return Len > 60 ? FString(60, P) + TEXT("...") : FString(Len, P);
 	}
 
-	std::string ToAscii(const FString& S)
-	{
-		std::string Out;
-		for (int32 i = 0; i < S.Len(); ++i)
-		{
-			const TCHAR C = S[i];
-			Out += (C < 128) ? (char)C : '?';
-		}
-		return Out;
-	}
-
 	FString FromAscii(const char* S)
 	{
 		FString Out;

@@ -3,6 +3,7 @@
 #include "UObject/UnrealType.h"
 
 #include "UObject/UObjectInternals.h"
+#include "Misc/VeStringUtil.h"
 #include "UObject/PropertyFactory.h"
 #include "UObject/GCObject.h"
 #include "UObject/ScriptDelegates.h"
@@ -68,7 +69,7 @@ namespace
 		{
 			return false;
 		}
-		const std::string S = ToAscii(Token);
+		const std::string S = VeString::ToAscii(Token);
 		char* End = nullptr;
 		errno = 0;
 		if constexpr (std::is_floating_point_v<T>)

@@ -4,7 +4,6 @@
 #include "UObject/Object.h"
 #include "UObject/Class.h"
 #include "UObject/UObjectGlobals.h"
-#include <string>
 #include <vector>
 
 class FGCObject;
@@ -80,6 +79,5 @@ namespace UE::CoreUObject::Private
 	bool IsDelimiter(TCHAR C);
 	int32 Strlen(const TCHAR* P);
 	FString Preview(const TCHAR* P);
-	std::string ToAscii(const FString& S);
 	FString FromAscii(const char* S);
 }
