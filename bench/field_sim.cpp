@@ -7,6 +7,7 @@
 #include "Misc/PackageName.h"
 #include "Net/BitStream.h"
 #include "Net/Serialization/FastArraySerializer.h"
+#include "Testing/NetDeltaTesting.h"
 #include "Testing/TestWorld.h"
 #include "UObject/UObjectGlobals.h"
 #include "VellmoraCropDefinition.h"
@@ -130,23 +131,6 @@ namespace
 		}
 	};
 
-	// Bytes of one delta message of the field's cells against State (which it advances).
-	int64 DeltaBytes(UVellmoraFarmFieldComponent* Field, TSharedPtr<INetDeltaBaseState>& State)
-	{
-		FNetBitWriter Writer;
-		FNetDeltaSerializeInfo Info;
-		Info.Writer = &Writer;
-		Info.OldState = State.Get();
-		TSharedPtr<INetDeltaBaseState> NewState;
-		Info.NewState = &NewState;
-		Access::Cells(Field).NetDeltaSerialize(Info);
-		if (NewState.IsValid())
-		{
-			State = NewState;
-		}
-		return Writer.GetNumBytes();
-	}
-
 	void BM_CellStep64x64(benchmark::State& S)
 	{
 		constexpr int32 Steps = 1000;
@@ -217,7 +201,7 @@ namespace
 		{
 			FPlantedField Planted(64, GrowthHours);
 			TSharedPtr<INetDeltaBaseState> State;
-			Initial = DeltaBytes(Planted.Field, State);
+			Initial = VeTesting::NetDeltaBytes(Access::Cells(Planted.Field), State);
 			Growing = 0;
 			Busiest = 0;
 			// Whole farm hours, stepped as a server would between replication passes.
@@ -227,7 +211,7 @@ namespace
 				{
 					Planted.Field->SimulateTo(0.1 + H - 1 + Tick * 0.1, false);
 				}
-				const int64 Bytes = DeltaBytes(Planted.Field, State);
+				const int64 Bytes = VeTesting::NetDeltaBytes(Access::Cells(Planted.Field), State);
 				Growing += Bytes;
 				Busiest = FMath::Max(Busiest, Bytes);
 			}

@@ -9,6 +9,7 @@
 #include "Net/BitStream.h"
 #include "Net/InProcessNetwork.h"
 #include "Net/Serialization/FastArraySerializer.h"
+#include "Testing/NetDeltaTesting.h"
 #include "UObject/GeneratedCppIncludes.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -43,6 +44,11 @@ namespace
 	struct FBenchCellArray : public FFastArraySerializer
 	{
 		TArray<FBenchCell> Items;
+
+		bool NetDeltaSerialize(FNetDeltaSerializeInfo& DeltaParms)
+		{
+			return FFastArraySerializer::FastArrayDeltaSerialize<FBenchCell, FBenchCellArray>(Items, DeltaParms, *this);
+		}
 	};
 
 	// What the header tool would register for FBenchCell (bench sources are not reflected).
@@ -110,23 +116,6 @@ namespace
 		}
 	}
 
-	// Bytes of one delta message for Array against State (which it advances).
-	int64 DeltaBytes(FBenchCellArray& Array, TSharedPtr<INetDeltaBaseState>& State)
-	{
-		FNetBitWriter Writer;
-		FNetDeltaSerializeInfo Info;
-		Info.Writer = &Writer;
-		Info.OldState = State.Get();
-		TSharedPtr<INetDeltaBaseState> NewState;
-		Info.NewState = &NewState;
-		FFastArraySerializer::FastArrayDeltaSerialize<FBenchCell, FBenchCellArray>(Array.Items, Info, Array);
-		if (NewState.IsValid())
-		{
-			State = NewState;
-		}
-		return Writer.GetNumBytes();
-	}
-
 	void BM_FastArrayInitial4096(benchmark::State& S)
 	{
 		FBenchCellArray Array;
@@ -135,7 +124,7 @@ namespace
 		for (auto _ : S)
 		{
 			TSharedPtr<INetDeltaBaseState> State;
-			Bytes = DeltaBytes(Array, State);
+			Bytes = VeTesting::NetDeltaBytes(Array, State);
 			benchmark::DoNotOptimize(Bytes);
 		}
 		S.counters["bytes"] = (double)Bytes;
@@ -148,7 +137,7 @@ namespace
 		FBenchCellArray Array;
 		FillCells(Array, 4096);
 		TSharedPtr<INetDeltaBaseState> State;
-		DeltaBytes(Array, State);
+		VeTesting::NetDeltaBytes(Array, State);
 		int64 Bytes = 0;
 		int32 Step = 0;
 		for (auto _ : S)
@@ -156,7 +145,7 @@ namespace
 			FBenchCell& Cell = Array.Items[(Step++ * 977) % 4096];
 			Cell.GrowthQ++;
 			Array.MarkItemDirty(Cell);
-			Bytes = DeltaBytes(Array, State);
+			Bytes = VeTesting::NetDeltaBytes(Array, State);
 			benchmark::DoNotOptimize(Bytes);
 		}
 		S.counters["bytes"] = (double)Bytes;

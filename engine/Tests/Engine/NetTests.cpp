@@ -9,6 +9,7 @@
 #include "Net/BitStream.h"
 #include "Net/InProcessNetwork.h"
 #include "Testing/NetSession.h"
+#include "Testing/NetDeltaTesting.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -140,16 +141,7 @@ namespace
 	bool SendDelta(FNetTestItemArray& Source, TSharedPtr<INetDeltaBaseState>& State, FNetTestItemArray& Target, int64* OutBits = nullptr)
 	{
 		FNetBitWriter W;
-		FNetDeltaSerializeInfo Out;
-		Out.Writer = &W;
-		Out.OldState = State.Get();
-		TSharedPtr<INetDeltaBaseState> NewState;
-		Out.NewState = &NewState;
-		const bool bWrote = Source.NetDeltaSerialize(Out);
-		if (NewState.IsValid())
-		{
-			State = NewState;
-		}
+		const bool bWrote = VeTesting::WriteNetDelta(Source, State, W);
 		if (OutBits)
 		{
 			*OutBits = W.GetNumBits();
