@@ -1,5 +1,4 @@
 #include "HAL/PlatformTime.h"
-#include "HAL/PlatformProcess.h"
 
 #include <chrono>
 #include <thread>
@@ -25,12 +24,3 @@ uint64 FPlatformTime::Cycles64()
 }
 
 uint32 FPlatformTime::Cycles() { return (uint32)Cycles64(); }
-
-void FPlatformProcess::Sleep(float Seconds)
-{
-	if (Seconds > 0.f)
-		std::this_thread::sleep_for(std::chrono::duration<double>(Seconds));
-}
-
-uint32 FPlatformProcess::GetCurrentProcessId() { return (uint32)getpid(); }
-const TCHAR* FPlatformProcess::BaseDir() { return TEXT("./"); }

@@ -14,8 +14,6 @@
 #include "Misc/DateTime.h"
 #include "Misc/Guid.h"
 #include "Misc/Timespan.h"
-#include "Serialization/MemoryReader.h"
-#include "Serialization/MemoryWriter.h"
 
 bool FArchive::ValidateLoadedCount(int64 Count, int64 MinBytesPerElement)
 {
@@ -230,66 +228,4 @@ FArchive& operator<<(FArchive& Ar, FMatrix& V)
 		for (int32 C = 0; C < 4; ++C)
 			Ar << V.M[R][C];
 	return Ar;
-}
-
-// ---- Memory archives ----
-
-FMemoryWriter::FMemoryWriter(TArray<uint8>& InBytes, bool bIsPersistent, bool bSetOffset, const FName InArchiveName) : Bytes(InBytes)
-{
-	SetIsSaving(true);
-	SetIsPersistent(bIsPersistent);
-	if (bSetOffset)
-		Offset = InBytes.Num();
-}
-
-void FMemoryWriter::Serialize(void* Data, int64 Num)
-{
-	if (Num <= 0)
-		return;
-	if (Offset < 0 || Offset + Num > MAX_int32)
-	{
-		SetError();
-		return;
-	}
-	const int64 End = Offset + Num;
-	if (End > Bytes.Num())
-		Bytes.AddZeroed((int32)(End - Bytes.Num()));
-	FMemory::Memcpy(Bytes.GetData() + Offset, Data, (SIZE_T)Num);
-	Offset = End;
-}
-
-FMemoryReader::FMemoryReader(const TArray<uint8>& InBytes, bool bIsPersistent) : Data(InBytes.GetData()), Num(InBytes.Num())
-{
-	SetIsLoading(true);
-	SetIsPersistent(bIsPersistent);
-}
-
-FMemoryReader::FMemoryReader(const uint8* InData, int64 InNum, bool bIsPersistent) : Data(InData), Num(InNum < 0 ? 0 : InNum)
-{
-	SetIsLoading(true);
-	SetIsPersistent(bIsPersistent);
-}
-
-void FMemoryReader::Serialize(void* Out, int64 Count)
-{
-	if (Count <= 0)
-		return;
-	if (IsError() || Offset < 0 || Offset > Num || Count > Num - Offset)
-	{
-		SetError();
-		FMemory::Memzero(Out, (SIZE_T)Count);
-		return;
-	}
-	FMemory::Memcpy(Out, Data + Offset, (SIZE_T)Count);
-	Offset += Count;
-}
-
-void FMemoryReader::Seek(int64 InPos)
-{
-	if (InPos < 0 || InPos > Num)
-	{
-		SetError();
-		return;
-	}
-	Offset = InPos;
 }
