@@ -1,3 +1,5 @@
+// The field's grid, configuration, cell entries, starting state and lifecycle.
+
 #include "VellmoraFarmFieldComponent.h"
 
 #include "Components/InstancedStaticMeshComponent.h"

@@ -1,3 +1,5 @@
+// Publishing a field's cells to clients, and what clients extrapolate from them.
+
 #include "VellmoraFarmFieldComponent.h"
 #include "VellmoraFarmCell.h"
 

@@ -1,3 +1,5 @@
+// The stepped simulation of a field's cells on the farm clock.
+
 #include "VellmoraFarmFieldComponent.h"
 
 #include "Misc/Crc.h"

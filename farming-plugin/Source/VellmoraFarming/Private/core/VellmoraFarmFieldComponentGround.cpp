@@ -1,3 +1,5 @@
+// The ground baked under each cell, and the field's climate.
+
 #include "VellmoraFarmFieldComponent.h"
 
 #include "VellmoraFarmBridge.h"

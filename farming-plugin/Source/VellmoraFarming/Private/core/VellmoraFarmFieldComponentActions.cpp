@@ -1,12 +1,12 @@
+// Cell checks and actions. Those the starting state needs are built; the rest are stubs until
+// they are.
+
 #include "VellmoraFarmFieldComponent.h"
 
 #include "VellmoraCropDefinition.h"
 #include "VellmoraFarmSubsystem.h"
 
 #define LOCTEXT_NAMESPACE "VellmoraFarming"
-
-// Checks and actions the starting state needs; the rest of the cell actions, the lookup and
-// interaction, irrigation and the save records have their least form until they are built.
 
 bool UVellmoraFarmFieldComponent::IsCellUsable(int32 CellIndex, FText& Reason) const
 {
@@ -189,63 +189,6 @@ bool UVellmoraFarmFieldComponent::HasPlantSpacing(int32 CellIndex, int32 Spacing
 		}
 	}
 	return true;
-}
-
-FVellmoraFarmCellInfo UVellmoraFarmFieldComponent::GetCellInfo(int32 CellIndex) const
-{
-	FVellmoraFarmCellInfo Info;
-	if (!IsValidCellIndex(CellIndex))
-	{
-		return Info;
-	}
-	Info.bValid = true;
-	Info.CellIndex = CellIndex;
-	Info.Location = GetCellLocation(CellIndex);
-	if (const FVellmoraFarmCell* Cell = FindCellEntry(CellIndex))
-	{
-		Info.bTilled = Cell->HasFlag(VellmoraCellFlags::Tilled);
-	}
-	return Info;
-}
-
-bool UVellmoraFarmFieldComponent::FindCellAlongRay(FVector Start, FVector Direction, float Length, int32& OutCellIndex, FVector& OutLocation) const
-{
-	OutCellIndex = -1;
-	return false;
-}
-
-int32 UVellmoraFarmFieldComponent::GetPlantCount() const
-{
-	return 0;
-}
-
-int32 UVellmoraFarmFieldComponent::GetDrawnInstanceCount() const
-{
-	return 0;
-}
-
-bool UVellmoraFarmFieldComponent::VellmoraGetInteraction(APawn* Interactor, FText& Prompt)
-{
-	return false;
-}
-
-void UVellmoraFarmFieldComponent::VellmoraInteract(APawn* Interactor)
-{
-}
-
-void UVellmoraFarmFieldComponent::RefreshIrrigation()
-{
-}
-
-FVellmoraFarmFieldSaveData UVellmoraFarmFieldComponent::GetFieldSaveData()
-{
-	FVellmoraFarmFieldSaveData Record;
-	Record.FieldId = GetResolvedFieldId();
-	return Record;
-}
-
-void UVellmoraFarmFieldComponent::LoadFieldSaveData(const FVellmoraFarmFieldSaveData& Data)
-{
 }
 
 #undef LOCTEXT_NAMESPACE
