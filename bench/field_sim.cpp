@@ -10,10 +10,10 @@
 #include "Testing/NetDeltaTesting.h"
 #include "Testing/TestWorld.h"
 #include "UObject/UObjectGlobals.h"
-#include "VellmoraCropDefinition.h"
-#include "VellmoraFarmCell.h"
-#include "VellmoraFarmFieldComponent.h"
-#include "VellmoraFarmSettings.h"
+#include "core/VellmoraCropDefinition.h"
+#include "core/VellmoraFarmCell.h"
+#include "core/VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmSettings.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -1,7 +1,8 @@
 # ve_add_module(Name [DEPENDS mod...] [LIBS lib...] [DIR dir])
-#   A module is a folder with Public/ and Private/. Every header that carries
-#   reflection markup goes through the header tool, which writes
-#   <Header>.generated.h and <Header>.gen.cpp into the build tree.
+#   A module is a folder with Public/ and Private/; other modules see Public/
+#   only. Every header that carries reflection markup goes through the header
+#   tool, which writes <Header>.generated.h and <Header>.gen.cpp into the build
+#   tree, where they are included by bare name.
 #
 # ve_add_test(Name DIR dir DEPENDS mod...)
 #   A GoogleTest program from every .cpp in dir; its headers are reflected too.
@@ -54,18 +55,9 @@ function(ve_add_module name)
   add_library(${name} SHARED ${srcs} ${pub_h} ${priv_h})
   string(TOUPPER ${name} upper)
   target_compile_definitions(${name} PUBLIC ${upper}_API= PRIVATE UE_MODULE_NAME="${name}")
+  # Public headers are included by their path below Public/ ("core/VellmoraFarmSubsystem.h"),
+  # including from inside the module; Private/ is the module's own.
   target_include_directories(${name} PUBLIC ${M_DIR}/Public PRIVATE ${M_DIR}/Private)
-  # Public headers are included by their path below Public/ and also by the
-  # subsystem folders (core/, farmer/, presentation/) as the modules use them.
-  file(GLOB subdirs LIST_DIRECTORIES true ${M_DIR}/Public/* ${M_DIR}/Private/*)
-  foreach(d IN LISTS subdirs)
-    if(IS_DIRECTORY ${d})
-      get_filename_component(leaf ${d} NAME)
-      if(leaf MATCHES "^[a-z]")
-        target_include_directories(${name} PUBLIC ${d})
-      endif()
-    endif()
-  endforeach()
   target_link_libraries(${name} PUBLIC ${M_DEPENDS} ${M_LIBS})
   _ve_reflected_headers(refl ${pub_h} ${priv_h})
   _ve_run_header_tool(${name} ${name} ${upper}_API "${refl}")

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "UObject/RuntimeClass.h"
 #include "UObject/Package.h"
-#include "VellmoraFarmBridge.h"
+#include "UObject/RuntimeClass.h"
+#include "farmer/VellmoraFarmBridge.h"
 
 #include <gtest/gtest.h>
 #include <string>

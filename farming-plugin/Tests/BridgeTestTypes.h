@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "UObject/Object.h"
 #include "Math/Vector.h"
+#include "UObject/Object.h"
 #include "BridgeTestTypes.generated.h"
 
 // A climate source as another plug-in would offer it natively.

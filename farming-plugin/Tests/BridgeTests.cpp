@@ -1,7 +1,7 @@
 #include "BridgeTestHelpers.h"
 #include "BridgeTestTypes.h"
-#include "VellmoraFarmBridge.h"
-#include "VellmoraFarmTestInventory.h"
+#include "farmer/VellmoraFarmBridge.h"
+#include "farmer/VellmoraFarmTestInventory.h"
 
 #include "Components/ActorComponent.h"
 #include "Components/SceneComponent.h"

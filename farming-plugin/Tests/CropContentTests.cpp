@@ -1,6 +1,6 @@
-#include "VellmoraCropDatabase.h"
-#include "VellmoraCropDefinition.h"
-#include "VellmoraFarmSettings.h"
+#include "core/VellmoraCropDatabase.h"
+#include "core/VellmoraCropDefinition.h"
+#include "core/VellmoraFarmSettings.h"
 
 #include "Content/TextAssetLoader.h"
 #include "Engine/StaticMesh.h"

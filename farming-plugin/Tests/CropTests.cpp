@@ -1,5 +1,5 @@
-#include "VellmoraCropDatabase.h"
-#include "VellmoraCropDefinition.h"
+#include "core/VellmoraCropDatabase.h"
+#include "core/VellmoraCropDefinition.h"
 
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"

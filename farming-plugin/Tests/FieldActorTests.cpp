@@ -1,6 +1,6 @@
 #include "Components/BoxComponent.h"
 #include "FieldCoreTestHelpers.h"
-#include "VellmoraFarmField.h"
+#include "core/VellmoraFarmField.h"
 
 namespace FieldCoreTest
 {

@@ -1,9 +1,9 @@
 #include "FieldCoreTestHelpers.h"
 #include "EngineUtils.h"
-#include "Testing/NetSession.h"
 #include "Misc/Crc.h"
-#include "VellmoraFarmPersistence.h"
-#include "VellmoraFarmSubsystem.h"
+#include "Testing/NetSession.h"
+#include "core/VellmoraFarmPersistence.h"
+#include "core/VellmoraFarmSubsystem.h"
 
 void UFieldCoreEventLog::HandleChanged(UVellmoraFarmFieldComponent* Field, int32 CellIndex)
 {

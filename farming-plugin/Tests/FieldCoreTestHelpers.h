@@ -5,9 +5,9 @@
 #include "FieldCoreTestTypes.h"
 #include "Misc/PackageName.h"
 #include "Testing/TestWorld.h"
-#include "VellmoraCropDefinition.h"
-#include "VellmoraFarmFieldComponent.h"
-#include "VellmoraFarmSettings.h"
+#include "core/VellmoraCropDefinition.h"
+#include "core/VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
-#include "VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmFieldComponent.h"
 #include "FieldCoreTestTypes.generated.h"
 
 // A bare actor whose root is one field.

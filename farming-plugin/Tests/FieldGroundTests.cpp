@@ -1,8 +1,8 @@
-#include "VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmFieldComponent.h"
 
 #include "FieldGroundTestTypes.h"
-#include "VellmoraFarmSettings.h"
-#include "VellmoraFarmSubsystem.h"
+#include "core/VellmoraFarmSettings.h"
+#include "core/VellmoraFarmSubsystem.h"
 
 #include "Components/BoxComponent.h"
 #include "Engine/World.h"

@@ -2,8 +2,8 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
-#include "VellmoraFarmCell.h"
-#include "VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmCell.h"
+#include "core/VellmoraFarmFieldComponent.h"
 #include "FieldReplicationTestTypes.generated.h"
 
 // A replicated actor carrying one field, as a placed field actor would.

@@ -5,9 +5,9 @@
 #include "Testing/NetSession.h"
 #include "Testing/TestWorld.h"
 #include "UObject/Package.h"
-#include "VellmoraCropDefinition.h"
-#include "VellmoraFarmManager.h"
-#include "VellmoraFarmSubsystem.h"
+#include "core/VellmoraCropDefinition.h"
+#include "core/VellmoraFarmManager.h"
+#include "core/VellmoraFarmSubsystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "FieldCoreTestHelpers.h"
 #include "Misc/ScopeExit.h"
-#include "VellmoraFarmManager.h"
-#include "VellmoraFarmSubsystem.h"
+#include "core/VellmoraFarmManager.h"
+#include "core/VellmoraFarmSubsystem.h"
 
 namespace FieldCoreTest
 {

@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
-#include "VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmFieldComponent.h"
 #include "FieldVisualTestTypes.generated.h"
 
 // A bare actor carrying one field as its root, so the drawing can be tested without the field actor.

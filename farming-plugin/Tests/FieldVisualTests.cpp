@@ -8,11 +8,11 @@
 #include "Misc/PackageName.h"
 #include "Testing/NetSession.h"
 #include "Testing/TestWorld.h"
-#include "VellmoraCropDefinition.h"
-#include "VellmoraFarmCell.h"
-#include "VellmoraFarmManager.h"
-#include "VellmoraFarmSettings.h"
-#include "VellmoraFarmSubsystem.h"
+#include "core/VellmoraCropDefinition.h"
+#include "core/VellmoraFarmCell.h"
+#include "core/VellmoraFarmManager.h"
+#include "core/VellmoraFarmSettings.h"
+#include "core/VellmoraFarmSubsystem.h"
 
 #include <gtest/gtest.h>
 

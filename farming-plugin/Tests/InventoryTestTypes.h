@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Components/ActorComponent.h"
-#include "VellmoraFarmInventory.h"
+#include "farmer/VellmoraFarmInventory.h"
 #include "InventoryTestTypes.generated.h"
 
 // A native implementer of the farm's inventory interface, holding one item kind.

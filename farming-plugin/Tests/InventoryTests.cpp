@@ -1,8 +1,8 @@
 #include "BridgeTestHelpers.h"
 #include "InventoryTestTypes.h"
-#include "VellmoraFarmBridge.h"
-#include "VellmoraFarmInventory.h"
-#include "VellmoraFarmTestInventory.h"
+#include "farmer/VellmoraFarmBridge.h"
+#include "farmer/VellmoraFarmInventory.h"
+#include "farmer/VellmoraFarmTestInventory.h"
 
 #include "GameFramework/Actor.h"
 #include "Templates/Casts.h"

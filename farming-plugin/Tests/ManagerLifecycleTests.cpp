@@ -2,7 +2,7 @@
 
 #include "Components/AudioComponent.h"
 #include "Testing/EffectsRecorder.h"
-#include "VellmoraFarmPersistence.h"
+#include "core/VellmoraFarmPersistence.h"
 
 #include <filesystem>
 #include <fstream>

@@ -2,12 +2,12 @@
 
 #include "CoreMinimal.h"
 #include "Engine/World.h"
+#include "ManagerTestTypes.h"
 #include "Misc/DateTimeTesting.h"
 #include "Misc/PackageName.h"
-#include "ManagerTestTypes.h"
 #include "Testing/TestWorld.h"
-#include "VellmoraFarmManager.h"
-#include "VellmoraFarmSettings.h"
+#include "core/VellmoraFarmManager.h"
+#include "core/VellmoraFarmSettings.h"
 
 #include <gtest/gtest.h>
 

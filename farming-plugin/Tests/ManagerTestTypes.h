@@ -2,8 +2,8 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
-#include "VellmoraFarmSubsystem.h"
-#include "VellmoraFarmTypes.h"
+#include "core/VellmoraFarmSubsystem.h"
+#include "core/VellmoraFarmTypes.h"
 #include "ManagerTestTypes.generated.h"
 
 // Reads the farm clock in its own begin play, as fields and farm objects do to anchor on it.

@@ -1,4 +1,4 @@
-#include "VellmoraFarmSettings.h"
+#include "core/VellmoraFarmSettings.h"
 
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Paths.h"

@@ -1,5 +1,5 @@
-#include "VellmoraFarmTarget.h"
-#include "VellmoraFarmTypes.h"
+#include "farmer/VellmoraFarmTarget.h"
+#include "core/VellmoraFarmTypes.h"
 
 #include "UObject/Class.h"
 #include "UObject/UnrealType.h"

@@ -1,10 +1,10 @@
 #include "VellmoraDemoFieldReport.h"
 
-#include "EngineUtils.h"
 #include "Engine/World.h"
-#include "VellmoraFarmCell.h"
-#include "VellmoraFarmFieldComponent.h"
-#include "VellmoraFarmSubsystem.h"
+#include "EngineUtils.h"
+#include "core/VellmoraFarmCell.h"
+#include "core/VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmSubsystem.h"
 
 AVellmoraDemoFieldReport::AVellmoraDemoFieldReport()
 {

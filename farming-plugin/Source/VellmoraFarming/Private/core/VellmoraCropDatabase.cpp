@@ -1,6 +1,6 @@
-#include "VellmoraCropDatabase.h"
+#include "core/VellmoraCropDatabase.h"
 
-#include "VellmoraCropDefinition.h"
+#include "core/VellmoraCropDefinition.h"
 
 UVellmoraCropDefinition* UVellmoraCropDatabase::FindCrop(FName InCropId) const
 {

@@ -1,4 +1,4 @@
-#include "VellmoraCropDefinition.h"
+#include "core/VellmoraCropDefinition.h"
 
 UVellmoraCropDefinition::UVellmoraCropDefinition()
 {

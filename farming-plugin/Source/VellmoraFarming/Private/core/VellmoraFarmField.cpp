@@ -1,9 +1,9 @@
-#include "VellmoraFarmField.h"
+#include "core/VellmoraFarmField.h"
 
 #include "Components/BoxComponent.h"
 #include "Components/StaticMeshComponent.h"
-#include "VellmoraFarmFieldComponent.h"
-#include "VellmoraFarmLand.h"
+#include "core/VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmLand.h"
 
 AVellmoraFarmField::AVellmoraFarmField()
 {

@@ -1,6 +1,6 @@
 // The field's grid, configuration, cell entries, starting state and lifecycle.
 
-#include "VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmFieldComponent.h"
 
 #include "Components/InstancedStaticMeshComponent.h"
 #include "Engine/Level.h"
@@ -9,11 +9,11 @@
 #include "Misc/PackageName.h"
 #include "Net/UnrealNetwork.h"
 #include "UObject/Package.h"
-#include "VellmoraCropDefinition.h"
-#include "VellmoraFarmLand.h"
-#include "VellmoraFarmPersistence.h"
-#include "VellmoraFarmSettings.h"
-#include "VellmoraFarmSubsystem.h"
+#include "core/VellmoraCropDefinition.h"
+#include "core/VellmoraFarmLand.h"
+#include "core/VellmoraFarmPersistence.h"
+#include "core/VellmoraFarmSettings.h"
+#include "core/VellmoraFarmSubsystem.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVellmoraField, Log, All);
 

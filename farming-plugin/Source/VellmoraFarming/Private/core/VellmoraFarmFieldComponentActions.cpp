@@ -1,10 +1,10 @@
 // Cell checks and actions. Those the starting state needs are built; the rest are stubs until
 // they are.
 
-#include "VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmFieldComponent.h"
 
-#include "VellmoraCropDefinition.h"
-#include "VellmoraFarmSubsystem.h"
+#include "core/VellmoraCropDefinition.h"
+#include "core/VellmoraFarmSubsystem.h"
 
 #define LOCTEXT_NAMESPACE "VellmoraFarming"
 

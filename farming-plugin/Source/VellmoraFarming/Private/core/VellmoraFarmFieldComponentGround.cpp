@@ -1,10 +1,10 @@
 // The ground baked under each cell, and the field's climate.
 
-#include "VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmFieldComponent.h"
 
-#include "VellmoraFarmBridge.h"
-#include "VellmoraFarmSettings.h"
-#include "VellmoraFarmSubsystem.h"
+#include "core/VellmoraFarmSettings.h"
+#include "core/VellmoraFarmSubsystem.h"
+#include "farmer/VellmoraFarmBridge.h"
 
 #include "CollisionQueryParams.h"
 #include "CollisionShape.h"

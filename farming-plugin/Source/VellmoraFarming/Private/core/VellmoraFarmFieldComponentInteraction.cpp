@@ -1,7 +1,7 @@
 // Cell lookup and hand interaction. Only what the starting state reads (whether a cell is tilled)
 // is built; the rest are stubs until they are.
 
-#include "VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmFieldComponent.h"
 
 FVellmoraFarmCellInfo UVellmoraFarmFieldComponent::GetCellInfo(int32 CellIndex) const
 {

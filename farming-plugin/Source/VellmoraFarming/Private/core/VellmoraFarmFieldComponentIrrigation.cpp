@@ -1,6 +1,6 @@
 // Irrigation from the world's sprinklers; a stub until it is built.
 
-#include "VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmFieldComponent.h"
 
 void UVellmoraFarmFieldComponent::RefreshIrrigation()
 {

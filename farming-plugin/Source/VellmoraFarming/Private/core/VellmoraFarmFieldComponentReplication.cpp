@@ -1,11 +1,11 @@
 // Publishing a field's cells to clients, and what clients extrapolate from them.
 
-#include "VellmoraFarmFieldComponent.h"
-#include "VellmoraFarmCell.h"
+#include "core/VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmCell.h"
 
-#include "VellmoraCropDefinition.h"
-#include "VellmoraFarmSettings.h"
-#include "VellmoraFarmSubsystem.h"
+#include "core/VellmoraCropDefinition.h"
+#include "core/VellmoraFarmSettings.h"
+#include "core/VellmoraFarmSubsystem.h"
 
 #include <cmath>
 

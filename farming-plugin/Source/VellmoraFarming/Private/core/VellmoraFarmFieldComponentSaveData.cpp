@@ -1,6 +1,6 @@
 // The field's save record; a stub (the record names the field, nothing more) until it is built.
 
-#include "VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmFieldComponent.h"
 
 FVellmoraFarmFieldSaveData UVellmoraFarmFieldComponent::GetFieldSaveData()
 {

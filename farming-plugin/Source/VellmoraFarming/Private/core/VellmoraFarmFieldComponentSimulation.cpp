@@ -1,12 +1,12 @@
 // The stepped simulation of a field's cells on the farm clock.
 
-#include "VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmFieldComponent.h"
 
 #include "Misc/Crc.h"
-#include "VellmoraCropDefinition.h"
-#include "VellmoraFarmManager.h"
-#include "VellmoraFarmSettings.h"
-#include "VellmoraFarmSubsystem.h"
+#include "core/VellmoraCropDefinition.h"
+#include "core/VellmoraFarmManager.h"
+#include "core/VellmoraFarmSettings.h"
+#include "core/VellmoraFarmSubsystem.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "VellmoraFarmManager.h"
+#include "core/VellmoraFarmManager.h"
 
 #include "Components/AudioComponent.h"
 #include "Engine/World.h"
@@ -6,11 +6,11 @@
 #include "Misc/DateTime.h"
 #include "Net/UnrealNetwork.h"
 #include "Sound/SoundBase.h"
-#include "VellmoraFarmFeedbackComponent.h"
-#include "VellmoraFarmFieldComponent.h"
-#include "VellmoraFarmPersistence.h"
-#include "VellmoraFarmSettings.h"
-#include "VellmoraFarmSubsystem.h"
+#include "core/VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmPersistence.h"
+#include "core/VellmoraFarmSettings.h"
+#include "core/VellmoraFarmSubsystem.h"
+#include "presentation/VellmoraFarmFeedbackComponent.h"
 
 #include <cmath>
 #include <limits>

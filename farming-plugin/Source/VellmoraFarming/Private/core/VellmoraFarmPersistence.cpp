@@ -1,4 +1,4 @@
-#include "VellmoraFarmPersistence.h"
+#include "core/VellmoraFarmPersistence.h"
 
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"

@@ -1,8 +1,8 @@
-#include "VellmoraFarmSettings.h"
+#include "core/VellmoraFarmSettings.h"
 
 #include "Engine/StaticMesh.h"
 #include "Sound/SoundBase.h"
-#include "VellmoraCropDatabase.h"
+#include "core/VellmoraCropDatabase.h"
 
 namespace
 {

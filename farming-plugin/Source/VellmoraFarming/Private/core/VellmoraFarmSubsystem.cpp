@@ -1,4 +1,4 @@
-#include "VellmoraFarmSubsystem.h"
+#include "core/VellmoraFarmSubsystem.h"
 
 #include "Engine/Engine.h"
 #include "Engine/Level.h"
@@ -6,12 +6,12 @@
 #include "EngineUtils.h"
 #include "Misc/PackageName.h"
 #include "UObject/Package.h"
-#include "VellmoraCropDatabase.h"
-#include "VellmoraFarmBridge.h"
-#include "VellmoraFarmFieldComponent.h"
-#include "VellmoraFarmLand.h"
-#include "VellmoraFarmManager.h"
-#include "VellmoraFarmSettings.h"
+#include "core/VellmoraCropDatabase.h"
+#include "core/VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmLand.h"
+#include "core/VellmoraFarmManager.h"
+#include "core/VellmoraFarmSettings.h"
+#include "farmer/VellmoraFarmBridge.h"
 
 namespace
 {

@@ -1,6 +1,5 @@
-#include "VellmoraFarmBridge.h"
+#include "farmer/VellmoraFarmBridge.h"
 
-#include "VellmoraFarmInventory.h"
 #include "Components/ActorComponent.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/Controller.h"
@@ -8,6 +7,7 @@
 #include "HAL/UnrealMemory.h"
 #include "UObject/Class.h"
 #include "UObject/UnrealType.h"
+#include "farmer/VellmoraFarmInventory.h"
 
 namespace VellmoraFarmBridge
 {

@@ -1,1 +1,1 @@
-#include "VellmoraFarmSprinklerComponent.h"
+#include "farmer/VellmoraFarmSprinklerComponent.h"

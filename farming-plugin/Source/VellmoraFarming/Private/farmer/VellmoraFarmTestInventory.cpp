@@ -1,4 +1,4 @@
-#include "VellmoraFarmTestInventory.h"
+#include "farmer/VellmoraFarmTestInventory.h"
 
 UVellmoraFarmTestInventory::UVellmoraFarmTestInventory()
 {

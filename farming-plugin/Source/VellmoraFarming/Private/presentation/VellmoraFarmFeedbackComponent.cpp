@@ -1,4 +1,4 @@
-#include "VellmoraFarmFeedbackComponent.h"
+#include "presentation/VellmoraFarmFeedbackComponent.h"
 
 UVellmoraFarmFeedbackComponent::UVellmoraFarmFeedbackComponent()
 {

@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Engine/DataAsset.h"
-#include "VellmoraFarmTypes.h"
+#include "core/VellmoraFarmTypes.h"
 #include "VellmoraCropDefinition.generated.h"
 
 class UStaticMesh;

@@ -3,9 +3,9 @@
 #include "CoreMinimal.h"
 #include "Components/SceneComponent.h"
 #include "UObject/SoftObjectPath.h"
-#include "VellmoraFarmTypes.h"
-#include "VellmoraFarmCell.h"
-#include "VellmoraFarmSaveGame.h"
+#include "core/VellmoraFarmCell.h"
+#include "core/VellmoraFarmSaveGame.h"
+#include "core/VellmoraFarmTypes.h"
 #include "VellmoraFarmFieldComponent.generated.h"
 
 class APawn;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "VellmoraFarmField.h"
+#include "core/VellmoraFarmField.h"
 #include "VellmoraFarmLand.generated.h"
 
 // A free-land chunk: a field spawned where a player first tills open ground. Only the chunk

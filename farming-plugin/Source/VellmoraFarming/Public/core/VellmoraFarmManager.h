@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
-#include "VellmoraFarmTypes.h"
+#include "core/VellmoraFarmTypes.h"
 #include "VellmoraFarmManager.generated.h"
 
 class UAudioComponent;

@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Subsystems/GameInstanceSubsystem.h"
-#include "VellmoraFarmSaveGame.h"
+#include "core/VellmoraFarmSaveGame.h"
 #include "VellmoraFarmPersistence.generated.h"
 
 // State that waits for its owner across map changes: the clock for the next manager, field records

@@ -5,7 +5,7 @@
 #include "InputCoreTypes.h"
 #include "UObject/SoftObjectPath.h"
 #include "UObject/SoftObjectPtr.h"
-#include "VellmoraFarmTypes.h"
+#include "core/VellmoraFarmTypes.h"
 #include "VellmoraFarmSettings.generated.h"
 
 class UStaticMesh;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Subsystems/WorldSubsystem.h"
 #include "Math/IntPoint.h"
+#include "Subsystems/WorldSubsystem.h"
 #include "UObject/WeakObjectPtrTemplates.h"
-#include "VellmoraFarmTypes.h"
+#include "core/VellmoraFarmTypes.h"
 #include "VellmoraFarmSubsystem.generated.h"
 
 class AVellmoraFarmLand;

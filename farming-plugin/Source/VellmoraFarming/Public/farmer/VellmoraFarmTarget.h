@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "VellmoraFarmTypes.h"
+#include "core/VellmoraFarmTypes.h"
 #include "VellmoraFarmTarget.generated.h"
 
 // What the farmer aims at. Only the record exists so far; its fields come with the focus trace.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "UObject/Object.h"
 #include "Components/ActorComponent.h"
+#include "UObject/Object.h"
 #include "VellmoraFarmTestInventory.generated.h"
 
 class UVellmoraFarmTestItem;

@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Components/ActorComponent.h"
-#include "VellmoraFarmTypes.h"
+#include "core/VellmoraFarmTypes.h"
 #include "VellmoraFarmWaterSourceComponent.generated.h"
 
 // A well or barrel that stores water. Only the class exists so far.
