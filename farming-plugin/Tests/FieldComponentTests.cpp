@@ -183,8 +183,8 @@ namespace FieldCoreTest
 			};
 			Access::Blockers(F).SetNumZeroed(12);
 			Access::Heights(F).SetNumZeroed(12);
-			Access::Blockers(F)[0] = 3;
-			Access::Blockers(F)[2] = 2;
+			Access::Blockers(F)[0] = VellmoraGroundCodes::Blocked;
+			Access::Blockers(F)[2] = VellmoraGroundCodes::TooSteep;
 		});
 		TArray<int32> Planted;
 		TArray<int32> Tilled;

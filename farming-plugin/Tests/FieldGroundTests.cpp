@@ -29,10 +29,7 @@ using FAccess = FVellmoraFieldGroundTestAccess;
 
 namespace
 {
-	constexpr uint8 Usable = 0;
-	constexpr uint8 NoGround = 1;
-	constexpr uint8 Steep = 2;
-	constexpr uint8 Blocked = 3;
+	using namespace VellmoraGroundCodes;
 
 	// Restores the settings a test changes on the shared default object.
 	struct FClimateSettingsGuard
@@ -135,7 +132,7 @@ TEST_F(FieldGround, LandscapeGivesHeightsSteepCellsAndMissingGround)
 
 	// Columns at x = -150 (beside the landscape), -50, 50 (flat) and 150 (on the slope).
 	const TArray<int16> Heights = {77, 20, 20, 120, 77, 20, 20, 120};
-	const TArray<uint8> Codes = {NoGround, Usable, Usable, Steep, NoGround, Usable, Usable, Steep};
+	const TArray<uint8> Codes = {Missing, Usable, Usable, TooSteep, Missing, Usable, Usable, TooSteep};
 	EXPECT_EQ(FAccess::Heights(Field), Heights) << "missing ground keeps the stored height; steep ground records its own";
 	EXPECT_EQ(FAccess::Codes(Field), Codes);
 

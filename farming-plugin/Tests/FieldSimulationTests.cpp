@@ -132,6 +132,33 @@ namespace FieldCoreTest
 		}
 	}
 
+	TEST_F(FieldSimulation, EachDayChangeIsSeenOnTheStepThatReachesIt)
+	{
+		// Steps that end exactly on a day boundary (start hour 7: farm hour 65 begins day 3), and the
+		// usual step that ends just past one.
+		struct FCase
+		{
+			float StepHours, StartHourOfDay;
+			double Before, After;
+		};
+		const FCase Cases[] = {{1.0f, 7.0f, 64.01, 65.01}, {0.25f, 7.0f, 64.76, 65.01}, {0.1f, 6.0f, 17.9, 18.01}};
+		for (const FCase& Case : Cases)
+		{
+			SCOPED_TRACE(testing::Message() << "step " << Case.StepHours << ", start hour " << Case.StartHourOfDay);
+			Settings->SimulationStepHours = Case.StepHours;
+			Settings->StartHourOfDay = Case.StartHourOfDay;
+			UVellmoraFarmFieldComponent* Field = Spawn([](UVellmoraFarmFieldComponent* F) {
+				F->Hazards.bWeeds = true;
+				F->Hazards.WeedChancePerDay = 1.0f;
+			});
+			Field->AddCellEntry(0).SetFlag(Tilled, true);
+			Field->SimulateTo(Case.Before, false);
+			Field->FindCellEntry(0)->SetFlag(Weeds, false);
+			Field->SimulateTo(Case.After, false);
+			EXPECT_TRUE(Field->FindCellEntry(0)->HasFlag(Weeds));
+		}
+	}
+
 	TEST_F(FieldSimulation, DryCropStopsGrowingThenWithersAndStepsNoFurther)
 	{
 		UVellmoraCropDefinition* Crop = MakeCrop(48.0f);

@@ -251,6 +251,27 @@ TEST_F(ManagerClock, SeasonsAreComputedForNegativeDays)
 	EXPECT_EQ(World.Manager->GetSeasonAt(-1.0), EVellmoraFarmSeason::Spring);
 	EXPECT_EQ(World.Manager->GetSeasonAt(-24.0 * 3), EVellmoraFarmSeason::Winter);
 	EXPECT_EQ(World.Manager->GetSeasonAt(std::numeric_limits<double>::quiet_NaN()), EVellmoraFarmSeason::Spring);
-	// Absurd clocks give a season rather than an overflowing conversion.
-	EXPECT_EQ(World.Manager->GetSeasonAt(1e300), World.Manager->GetSeasonAt(1e300));
+	// Absurd clocks give a season rather than an overflowing conversion: the day count saturates
+	// (INT64_MAX / 2 is 3 modulo 4; INT64_MIN / 2 is 0).
+	EXPECT_EQ(World.Manager->GetSeasonAt(1e300), EVellmoraFarmSeason::Winter);
+	EXPECT_EQ(World.Manager->GetSeasonAt(-1e300), EVellmoraFarmSeason::Spring);
+
+	// The day saturates at the ends of its range too.
+	struct FCase
+	{
+		double FarmHours;
+		int32 Day;
+	};
+	const FCase Cases[] = {
+		{std::numeric_limits<double>::quiet_NaN(), 1},
+		{std::numeric_limits<double>::infinity(), std::numeric_limits<int32>::max()},
+		{-std::numeric_limits<double>::infinity(), std::numeric_limits<int32>::min()},
+		{-24.0 * 3e9, std::numeric_limits<int32>::min()},
+		{-0.5, 0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		World.Manager->FarmHours = Case.FarmHours;
+		EXPECT_EQ(World.Manager->GetDay(), Case.Day) << Case.FarmHours;
+	}
 }

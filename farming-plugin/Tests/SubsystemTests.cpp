@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -184,7 +185,7 @@ TEST_F(FarmSubsystem, FarmHoursComeFromTheManager)
 	EXPECT_DOUBLE_EQ(UVellmoraFarmSubsystem::GetFarmHoursNow(Manager), 12.5);
 }
 
-TEST_F(FarmSubsystem, SeasonFromTheSettingsAloneWithoutAManager)
+TEST_F(FarmSubsystem, SeasonFromTheSettingsAloneMatchesTheManager)
 {
 	struct FCase
 	{
@@ -208,18 +209,33 @@ TEST_F(FarmSubsystem, SeasonFromTheSettingsAloneWithoutAManager)
 		{0.f, -3, EVellmoraFarmSeason::Spring, 24.0 * 2, EVellmoraFarmSeason::Autumn},
 		// Far beyond what fits a 32-bit day count of hours.
 		{0.f, 1, EVellmoraFarmSeason::Spring, 24.0 * 4e9 + 1.0, EVellmoraFarmSeason::Spring},
+		// Clocks without a day count saturate as the manager's do: not-a-number is day 0, beyond
+		// the int64 range the nearest end (INT64_MAX / 7 is 1 modulo 4, INT64_MIN / 7 is -1).
+		{7.f, 7, EVellmoraFarmSeason::Spring, std::numeric_limits<double>::quiet_NaN(), EVellmoraFarmSeason::Spring},
+		{7.f, 7, EVellmoraFarmSeason::Spring, std::numeric_limits<double>::infinity(), EVellmoraFarmSeason::Summer},
+		{7.f, 7, EVellmoraFarmSeason::Spring, 1e300, EVellmoraFarmSeason::Summer},
+		{7.f, 7, EVellmoraFarmSeason::Spring, -std::numeric_limits<double>::infinity(), EVellmoraFarmSeason::Winter},
+		{7.f, 7, EVellmoraFarmSeason::Spring, -1e300, EVellmoraFarmSeason::Winter},
 	};
 	UWorld* World = StartEmpty();
 	UVellmoraFarmSubsystem* Farm = Subsystem(World);
-	for (const FCase& Case : Cases)
+	// Then once more through a manager, which must answer every case alike.
+	for (const bool bManager : {false, true})
 	{
-		SCOPED_TRACE(testing::Message() << "hours " << Case.Hours << ", days per season " << Case.DaysPerSeason);
-		Guard.Settings->StartHourOfDay = Case.StartHourOfDay;
-		Guard.Settings->DaysPerSeason = Case.DaysPerSeason;
-		Guard.Settings->StartSeason = Case.StartSeason;
-		EXPECT_EQ(Farm->GetSeasonAt(Case.Hours), Case.Expected);
+		if (bManager)
+		{
+			EXPECT_EQ(CountManagers(World), 0);
+			ASSERT_NE(Farm->GetManager(true), nullptr);
+		}
+		for (const FCase& Case : Cases)
+		{
+			SCOPED_TRACE(testing::Message() << (bManager ? "manager, " : "") << "hours " << Case.Hours << ", days per season " << Case.DaysPerSeason);
+			Guard.Settings->StartHourOfDay = Case.StartHourOfDay;
+			Guard.Settings->DaysPerSeason = Case.DaysPerSeason;
+			Guard.Settings->StartSeason = Case.StartSeason;
+			EXPECT_EQ(Farm->GetSeasonAt(Case.Hours), Case.Expected);
+		}
 	}
-	EXPECT_EQ(CountManagers(World), 0);
 }
 
 TEST_F(FarmSubsystem, SeasonGoesThroughTheManagerAndItsOverride)

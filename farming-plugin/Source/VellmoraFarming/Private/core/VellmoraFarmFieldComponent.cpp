@@ -15,21 +15,9 @@
 #include "core/VellmoraFarmSettings.h"
 #include "core/VellmoraFarmSubsystem.h"
 
-DEFINE_LOG_CATEGORY_STATIC(LogVellmoraField, Log, All);
+#include "core/VellmoraFarmFieldComponentInternal.h"
 
-namespace
-{
-	// Farm hours to a step index; INT64_MIN when the value has no int64 form.
-	int64 StepIndexFor(double Hours, float Step)
-	{
-		const double End = FMath::FloorToDouble(Hours / (double)Step + 0.0000001);
-		if (!(End >= -9.2233720368547758e18 && End < 9.2233720368547758e18))
-		{
-			return INT64_MIN;
-		}
-		return (int64)End;
-	}
-}
+DEFINE_LOG_CATEGORY_STATIC(LogVellmoraField, Log, All);
 
 UVellmoraFarmFieldComponent::UVellmoraFarmFieldComponent()
 {
@@ -396,7 +384,7 @@ void UVellmoraFarmFieldComponent::BeginPlay()
 
 	if (bAuthority)
 	{
-		LastStep = StepIndexFor(UVellmoraFarmSubsystem::GetFarmHoursNow(this), GetStepHours());
+		LastStep = VellmoraFieldInternal::StepIndexAt(UVellmoraFarmSubsystem::GetFarmHoursNow(this), GetStepHours());
 		UVellmoraFarmPersistence* Persistence = UVellmoraFarmPersistence::Get(this);
 		const FName Id = GetResolvedFieldId();
 		if (Persistence && Persistence->PendingFields.Contains(Id))
@@ -411,7 +399,7 @@ void UVellmoraFarmFieldComponent::BeginPlay()
 			{
 				for (int32 CellIndex = 0; CellIndex < Count; ++CellIndex)
 				{
-					if (CellBlockers.IsValidIndex(CellIndex) && CellBlockers[CellIndex] == 0)
+					if (CellBlockers.IsValidIndex(CellIndex) && CellBlockers[CellIndex] == VellmoraGroundCodes::Usable)
 					{
 						TillCell(CellIndex, nullptr);
 					}

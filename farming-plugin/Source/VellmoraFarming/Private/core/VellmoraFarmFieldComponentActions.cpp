@@ -15,16 +15,16 @@ bool UVellmoraFarmFieldComponent::IsCellUsable(int32 CellIndex, FText& Reason) c
 		Reason = LOCTEXT("OutsideField", "Outside the field");
 		return false;
 	}
-	const uint8 Code = CellBlockers.IsValidIndex(CellIndex) ? CellBlockers[CellIndex] : 0;
+	const uint8 Code = CellBlockers.IsValidIndex(CellIndex) ? CellBlockers[CellIndex] : VellmoraGroundCodes::Usable;
 	switch (Code)
 	{
-	case 1:
+	case VellmoraGroundCodes::Missing:
 		Reason = LOCTEXT("NoGround", "No ground here");
 		return false;
-	case 2:
+	case VellmoraGroundCodes::TooSteep:
 		Reason = LOCTEXT("TooSteep", "Too steep to farm");
 		return false;
-	case 3:
+	case VellmoraGroundCodes::Blocked:
 		Reason = LOCTEXT("Blocked", "Something is in the way");
 		return false;
 	default:

@@ -17,12 +17,6 @@
 
 namespace
 {
-	// Ground codes stored per cell; the cell checks turn them into refusal texts.
-	constexpr uint8 GroundUsable = 0;
-	constexpr uint8 GroundMissing = 1;
-	constexpr uint8 GroundTooSteep = 2;
-	constexpr uint8 GroundBlocked = 3;
-
 	// Each rejected hit costs a trace; a pile of props deeper than this leaves the cell blocked.
 	constexpr int32 MaxGroundTraces = 4;
 
@@ -83,13 +77,13 @@ void UVellmoraFarmFieldComponent::BakeGround()
 
 		FCollisionQueryParams CellParams = BaseParams;
 		bool bRejected = false;
-		uint8 Code = GroundBlocked;
+		uint8 Code = VellmoraGroundCodes::Blocked;
 		for (int32 Attempt = 0; Attempt < MaxGroundTraces; ++Attempt)
 		{
 			FHitResult Hit;
 			if (!World->LineTraceSingleByObjectType(Hit, Top, Bottom, GroundObjects, CellParams))
 			{
-				Code = bRejected ? GroundBlocked : GroundMissing;
+				Code = bRejected ? VellmoraGroundCodes::Blocked : VellmoraGroundCodes::Missing;
 				break;
 			}
 
@@ -106,15 +100,15 @@ void UVellmoraFarmFieldComponent::BakeGround()
 
 			if (bRejected)
 			{
-				Code = GroundBlocked;
+				Code = VellmoraGroundCodes::Blocked;
 			}
 			else if (Hit.ImpactNormal.Z < MinNormalZ)
 			{
-				Code = GroundTooSteep;
+				Code = VellmoraGroundCodes::TooSteep;
 			}
 			else
 			{
-				Code = GroundUsable;
+				Code = VellmoraGroundCodes::Usable;
 				if (bExcludeBlockedCells)
 				{
 					TArray<FOverlapResult> Overlaps;
@@ -126,7 +120,7 @@ void UVellmoraFarmFieldComponent::BakeGround()
 						if (Other && Other != HitComponent && !IsLandscape(Other) &&
 						    Other->GetCollisionResponseToChannel(ECC_Pawn) == ECR_Block)
 						{
-							Code = GroundBlocked;
+							Code = VellmoraGroundCodes::Blocked;
 							break;
 						}
 					}

@@ -7,6 +7,8 @@
 #include "core/VellmoraFarmSettings.h"
 #include "core/VellmoraFarmSubsystem.h"
 
+#include "core/VellmoraFarmFieldComponentInternal.h"
+
 #include <cmath>
 
 namespace
@@ -81,8 +83,8 @@ void UVellmoraFarmFieldComponent::SyncCell(FVellmoraFarmCell& Cell, double Hours
 	const UVellmoraFarmSettings* Settings = UVellmoraFarmSettings::Get();
 	const UVellmoraCropDefinition* Crop = GetSlotCrop(Cell.CropSlot);
 	const bool bDead = (Cell.Flags & (VellmoraCellFlags::Withered | VellmoraCellFlags::Rotten)) != 0;
-	const float Use = Crop && !bDead ? Crop->WaterUse : 0.6f;
-	const float Heat = FMath::Max(GetTemperatureAt(Hours) - 20.0f, 0.0f) * Settings->HeatDryingPerDegree + 1.0f;
+	const float Use = Crop && !bDead ? Crop->WaterUse : VellmoraFieldInternal::BareSoilWaterUse;
+	const float Heat = VellmoraFieldInternal::HeatDryingFactor(GetTemperatureAt(Hours), *Settings);
 	const float Rain = GetFieldRainIntensity();
 	float MoistureRate = Rain * Settings->RainWettingPerHour - Settings->DryingPerHour * DryingMultiplier * (Heat * Use);
 	if ((Cell.Flags & VellmoraCellFlags::Irrigated) && Cell.Moisture <= Cell.IrrigationLevel + 0.01f)

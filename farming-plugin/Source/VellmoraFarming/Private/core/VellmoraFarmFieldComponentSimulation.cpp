@@ -8,6 +8,9 @@
 #include "core/VellmoraFarmSettings.h"
 #include "core/VellmoraFarmSubsystem.h"
 
+#include "core/VellmoraFarmCalendar.h"
+#include "core/VellmoraFarmFieldComponentInternal.h"
+
 namespace
 {
 	float UnitFromHash(uint32 Hash)
@@ -76,8 +79,7 @@ namespace
 	float SeasonTemperature(const UVellmoraFarmSettings& Settings, EVellmoraFarmSeason Season, float TerrainOffset)
 	{
 		const int32 SeasonIndex = (int32)Season;
-		static constexpr float Fixed[4] = {15.0f, 24.0f, 13.0f, -2.0f};
-		float Base = Fixed[FMath::Clamp(SeasonIndex, 0, 3)];
+		float Base = UVellmoraFarmSettings::DefaultSeasonTemperatures[FMath::Clamp(SeasonIndex, 0, 3)];
 		if (Settings.SeasonTemperatures.IsValidIndex(SeasonIndex))
 		{
 			Base = Settings.SeasonTemperatures[SeasonIndex];
@@ -91,11 +93,11 @@ namespace
 		const EVellmoraFarmSeason Season = SeasonAt(&Field, Hours);
 		Step.SeasonBit = (uint8)(1u << FMath::Clamp((int32)Season, 0, 3));
 		Step.Temperature = Field.bIndoor ? F.IndoorTemperature : SeasonTemperature(F, Season, TerrainOffset);
-		Step.Heat = FMath::Max(Step.Temperature - 20.0f, 0.0f) * F.HeatDryingPerDegree + 1.0f;
-		const double DayBefore = FMath::FloorToDouble(Hours / 24.0 + F.StartHourOfDay / 24.0);
-		const double DayAfter = FMath::FloorToDouble((double)S / 24.0 + Hours / 24.0 + F.StartHourOfDay / 24.0);
+		Step.Heat = VellmoraFieldInternal::HeatDryingFactor(Step.Temperature, F);
+		const int64 DayBefore = VellmoraFarmCalendar::WholeDaysAt(Hours, F.StartHourOfDay);
+		const int64 DayAfter = VellmoraFarmCalendar::WholeDaysAt(Hours + (double)S, F.StartHourOfDay);
 		Step.bNewDay = DayAfter > DayBefore;
-		Step.Day = Step.bNewDay ? (uint32)(int32)(int64)DayAfter : 0u;
+		Step.Day = Step.bNewDay ? (uint32)(int32)DayAfter : 0u;
 		return Step;
 	}
 
@@ -151,7 +153,7 @@ namespace
 		const bool bAlive = Crop && Cell.HasLivingCrop();
 		const float T = Step.Temperature;
 
-		const float Use = bAlive ? Crop->WaterUse : 0.6f;
+		const float Use = bAlive ? Crop->WaterUse : VellmoraFieldInternal::BareSoilWaterUse;
 		float M = Cell.Moisture - Run.Drying * (S * Use * Step.Heat) + Rain * Run.Wetting * S;
 		if (Cell.HasFlag(Irrigated))
 		{
@@ -382,8 +384,7 @@ void UVellmoraFarmFieldComponent::StepCell(FVellmoraFarmCell& Cell, double Hours
 void UVellmoraFarmFieldComponent::SimulateTo(double TargetHours, bool bNoRain)
 {
 	const float Step = GetStepHours();
-	const double EndValue = FMath::FloorToDouble(TargetHours / (double)Step + 0.0000001);
-	const int64 End = (EndValue >= -9.2233720368547758e18 && EndValue < 9.2233720368547758e18) ? (int64)EndValue : INT64_MIN;
+	const int64 End = VellmoraFieldInternal::StepIndexAt(TargetHours, Step);
 
 	if (LastStep == INT64_MIN)
 	{

@@ -81,7 +81,7 @@ namespace
 		const double Now = UVellmoraFarmSubsystem::GetFarmHoursNow(&Field);
 		State.Moisture = Field.GetMoistureAt(Cell, Now);
 		State.Fertility = Cell.FertilityQ / 255.0f;
-		State.Growth = Cell.HasFlag(VellmoraCellFlags::Ripe) ? 1.0f : Field.GetGrowthAt(Cell, Now);
+		State.Growth = Field.GetGrowthAt(Cell, Now);
 		return State;
 	}
 }
@@ -253,11 +253,9 @@ void UVellmoraFarmFieldComponent::UpdateCellVisual(const FVellmoraFarmCell& Cell
 	Visual.ShownMoisture = Moisture;
 	Visual.ShownGrowth = Growth;
 
-	const int32 SafeColumns = FMath::Max(Columns, 1);
-	const int32 Column = CellIndex % SafeColumns;
-	const int32 Row = CellIndex / SafeColumns;
-	const float X = (Column + 0.5f) * CellSize - Columns * CellSize / 2.0f;
-	const float Y = (Row + 0.5f) * CellSize - Rows * CellSize / 2.0f;
+	const FVector Center = GetCellLocalCentre(CellIndex);
+	const float X = Center.X;
+	const float Y = Center.Y;
 	const float BaseZ = Cell.GroundZ + VisualOffset;
 	float PlantBaseZ = BaseZ;
 
@@ -488,13 +486,7 @@ float UVellmoraFarmFieldComponent::GetCellPlantHeight(int32 CellIndex) const
 		return MinPlantHeight;
 	}
 
-	float Growth = 1.0f;
-	if (!Cell->HasFlag(VellmoraCellFlags::Ripe))
-	{
-		const double Now = UVellmoraFarmSubsystem::GetFarmHoursNow(this);
-		const double Elapsed = FMath::Max(Now - double(Cell->SyncHours), 0.0);
-		Growth = FMath::Clamp(float(Cell->GrowthQ / 65535.0 + Elapsed * Cell->GrowthPerHour), 0.0f, 0.999f);
-	}
+	const float Growth = GetGrowthAt(*Cell, UVellmoraFarmSubsystem::GetFarmHoursNow(this));
 
 	const TArray<FVellmoraCropStage>& Stages = Crop->Stages;
 	const int32 Stage = Crop->GetStageIndex(Growth);

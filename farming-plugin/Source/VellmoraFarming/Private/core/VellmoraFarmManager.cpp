@@ -12,8 +12,9 @@
 #include "core/VellmoraFarmSubsystem.h"
 #include "presentation/VellmoraFarmFeedbackComponent.h"
 
+#include "core/VellmoraFarmCalendar.h"
+
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -37,17 +38,6 @@ namespace
 	double UtcSecondsNow()
 	{
 		return double(FDateTime::UtcNow().GetTicks()) * 1e-7;
-	}
-
-	// Farm days since farm hour 0 (floor), saturated so that absurd clocks stay defined.
-	int64 WholeDaysAt(double Hours, float StartHourOfDay)
-	{
-		const double Days = std::floor((double(StartHourOfDay) + Hours) / 24.0);
-		if (!(Days > -9.0e18))
-		{
-			return std::isnan(Days) ? 0 : std::numeric_limits<int64>::min();
-		}
-		return Days < 9.0e18 ? int64(Days) : std::numeric_limits<int64>::max();
 	}
 }
 
@@ -167,13 +157,9 @@ float AVellmoraFarmManager::GetHourOfDay() const
 
 int32 AVellmoraFarmManager::GetDay() const
 {
-	const UVellmoraFarmSettings* Settings = UVellmoraFarmSettings::Get();
-	const double Day = std::floor(double(Settings->StartHourOfDay) / 24.0 + GetFarmHours() / 24.0) + 1.0;
-	if (std::isnan(Day))
-	{
-		return 1;
-	}
-	return int32(FMath::Clamp(Day, double(std::numeric_limits<int32>::min()), double(std::numeric_limits<int32>::max())));
+	const int64 Days = VellmoraFarmCalendar::WholeDaysAt(GetFarmHours(), UVellmoraFarmSettings::Get()->StartHourOfDay);
+	// Day 1 is the first; clamped first, so the count cannot overflow on the way.
+	return int32(FMath::Clamp<int64>(Days, int64(MIN_int32) - 1, int64(MAX_int32) - 1) + 1);
 }
 
 int32 AVellmoraFarmManager::GetDayOfSeason() const
@@ -193,10 +179,7 @@ EVellmoraFarmSeason AVellmoraFarmManager::GetSeasonAt(double Hours) const
 	{
 		return EVellmoraFarmSeason(uint8(SeasonOverride));
 	}
-	const UVellmoraFarmSettings* Settings = UVellmoraFarmSettings::Get();
-	const int64 Days = WholeDaysAt(Hours, Settings->StartHourOfDay);
-	const int64 Season = (Days / FMath::Max(Settings->DaysPerSeason, 1) + int64(Settings->StartSeason)) % 4;
-	return EVellmoraFarmSeason(uint8(Season < 0 ? Season + 4 : Season));
+	return VellmoraFarmCalendar::SeasonAt(Hours, *UVellmoraFarmSettings::Get());
 }
 
 void AVellmoraFarmManager::UpdateHoursPerSecond()

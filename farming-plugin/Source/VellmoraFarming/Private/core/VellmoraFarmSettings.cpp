@@ -26,7 +26,7 @@ UVellmoraFarmSettings::UVellmoraFarmSettings()
 	bGrowWhileGameClosed = false;
 	MaxCatchUpHours = 2880.0f;
 	SimulationStepHours = 0.1f;
-	SeasonTemperatures = {15.0f, 24.0f, 13.0f, -2.0f};
+	SeasonTemperatures = TArray<float>(DefaultSeasonTemperatures, (int32)UE_ARRAY_COUNT(DefaultSeasonTemperatures));
 	IndoorTemperature = 20.0f;
 	bUseTerrainClimate = true;
 	TerrainColdOffset = -14.0f;

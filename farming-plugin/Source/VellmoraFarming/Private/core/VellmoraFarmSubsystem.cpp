@@ -13,23 +13,12 @@
 #include "core/VellmoraFarmSettings.h"
 #include "farmer/VellmoraFarmBridge.h"
 
+#include "core/VellmoraFarmCalendar.h"
+
 namespace
 {
 	// Automatic climate searches walk every actor, so they run at most this often.
 	constexpr double ClimateSearchIntervalSeconds = 5.0;
-
-	EVellmoraFarmSeason SeasonFromSettings(double Hours)
-	{
-		const UVellmoraFarmSettings* Settings = UVellmoraFarmSettings::Get();
-		const int64 Day = (int64)FMath::FloorToDouble(((double)Settings->StartHourOfDay + Hours) / 24.0);
-		const int64 DaysPerSeason = FMath::Max<int64>(Settings->DaysPerSeason, 1);
-		int64 Season = (Day / DaysPerSeason + (int64)Settings->StartSeason) % 4;
-		if (Season < 0)
-		{
-			Season += 4;
-		}
-		return (EVellmoraFarmSeason)Season;
-	}
 
 	// The short name of the level that holds Actor, without the play-in-editor prefix, so a level
 	// gives the same ids in the editor as in a packaged game.
@@ -127,7 +116,7 @@ EVellmoraFarmSeason UVellmoraFarmSubsystem::GetSeasonAt(double Hours)
 	{
 		return Manager->GetSeasonAt(Hours);
 	}
-	return SeasonFromSettings(Hours);
+	return VellmoraFarmCalendar::SeasonAt(Hours, *UVellmoraFarmSettings::Get());
 }
 
 UVellmoraCropDatabase* UVellmoraFarmSubsystem::GetCropDatabase()

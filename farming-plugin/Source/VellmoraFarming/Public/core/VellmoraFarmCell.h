@@ -20,6 +20,16 @@ namespace VellmoraCellFlags
 	constexpr uint8 NeedsWater = 0x80;
 }
 
+// Ground codes a field bakes for each cell (its CellBlockers); the cell checks turn them into
+// refusal texts.
+namespace VellmoraGroundCodes
+{
+	constexpr uint8 Usable = 0;
+	constexpr uint8 Missing = 1;
+	constexpr uint8 TooSteep = 2;
+	constexpr uint8 Blocked = 3;
+}
+
 // One tilled or planted cell. The reflected part is what clients see; the rest is the server's exact
 // state and never leaves it.
 USTRUCT(BlueprintType)

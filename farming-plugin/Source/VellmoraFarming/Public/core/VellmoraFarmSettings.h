@@ -28,6 +28,10 @@ public:
 	// "/VellmoraFarming/<Folder>/<Name>.<Name>": the object path of the asset Name in a content folder.
 	static FSoftObjectPath MakeAssetPath(const FString& Folder, const FString& Name);
 
+	// Outdoor degrees per season by default, in season order; also what a reader takes for a season
+	// that SeasonTemperatures leaves out.
+	static constexpr float DefaultSeasonTemperatures[4] = {15.0f, 24.0f, 13.0f, -2.0f};
+
 	virtual FName GetCategoryName() const override;
 
 	UPROPERTY(Config, EditAnywhere, Category = "Crops")
