@@ -24,7 +24,7 @@
 #include <vector>
 
 // The field keeps its cells and bake to itself; this program reaches them as the field's own tests do.
-class FVellmoraFieldCoreTestAccess
+class FVellmoraFarmFieldComponentTestAccess
 {
 public:
 	static FVellmoraFarmCellArray& Cells(UVellmoraFarmFieldComponent* Field) { return Field->Cells; }
@@ -35,7 +35,7 @@ public:
 
 namespace
 {
-	using Access = FVellmoraFieldCoreTestAccess;
+	using Access = FVellmoraFarmFieldComponentTestAccess;
 
 	// Benchmark functions run several times while the library calibrates; the last run of each figure
 	// is what gets printed, after all of them.

@@ -1,4 +1,4 @@
-#include "BridgeTestHelpers.h"
+#include "BridgeTestKit.h"
 #include "BridgeTestTypes.h"
 #include "farmer/VellmoraFarmBridge.h"
 #include "farmer/VellmoraFarmTestInventory.h"

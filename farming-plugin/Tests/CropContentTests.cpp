@@ -4,6 +4,7 @@
 
 #include "Content/TextAssetLoader.h"
 #include "Engine/StaticMesh.h"
+#include "FarmTestKit.h"
 #include "Misc/PackageName.h"
 #include "Sound/SoundBase.h"
 
@@ -22,7 +23,7 @@ namespace
 	protected:
 		static void SetUpTestSuite()
 		{
-			FPackageName::RegisterMountPoint(TEXT("/VellmoraFarming/"), FString(VE_SOURCE_DIR) + TEXT("/farming-plugin/Content/"));
+			MountFarmContent();
 		}
 
 		void SetUp() override

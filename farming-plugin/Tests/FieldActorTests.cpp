@@ -1,10 +1,11 @@
+#include "FieldTestKit.h"
+
 #include "Components/BoxComponent.h"
-#include "FieldCoreTestHelpers.h"
 #include "core/VellmoraFarmField.h"
 
-namespace FieldCoreTest
+namespace FieldTest
 {
-	using FieldActor = FieldCore;
+	using FieldActor = FieldComponent;
 
 	TEST_F(FieldActor, InteractionBoxSpansTheGridAndTheBakedGround)
 	{

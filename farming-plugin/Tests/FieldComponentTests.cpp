@@ -1,30 +1,16 @@
-#include "FieldCoreTestHelpers.h"
+#include "FieldTestKit.h"
+
 #include "EngineUtils.h"
 #include "Misc/Crc.h"
 #include "Testing/NetSession.h"
 #include "core/VellmoraFarmPersistence.h"
 #include "core/VellmoraFarmSubsystem.h"
 
-void UFieldCoreEventLog::HandleChanged(UVellmoraFarmFieldComponent* Field, int32 CellIndex)
-{
-	Changed.Add(CellIndex);
-	if (RemoveOnChange >= 0)
-	{
-		const int32 Remove = RemoveOnChange;
-		RemoveOnChange = -1;
-		Field->RemoveCellEntry(Remove);
-		if (AddOnChange >= 0)
-		{
-			Field->AddCellEntry(AddOnChange).SetFlag(VellmoraCellFlags::Tilled, true);
-		}
-	}
-}
-
-namespace FieldCoreTest
+namespace FieldTest
 {
 	// Grid ----------------------------------------------------------------------------------------
 
-	TEST_F(FieldCore, GridGeometryFollowsTheComponentTransform)
+	TEST_F(FieldComponent, GridGeometryFollowsTheComponentTransform)
 	{
 		UVellmoraFarmFieldComponent* Plain = Spawn();
 		EXPECT_TRUE(Plain->GetCellLocation(0).Equals(FVector(-350, -250, 0), 0.01));
@@ -56,7 +42,7 @@ namespace FieldCoreTest
 		EXPECT_EQ(Turned->GetCellAt(FVector(1000 - 499, 699, 0)), 47);
 	}
 
-	TEST_F(FieldCore, GridIsClampedToWhatACellIndexCanAddress)
+	TEST_F(FieldComponent, GridIsClampedToWhatACellIndexCanAddress)
 	{
 		struct FCase
 		{
@@ -97,7 +83,7 @@ namespace FieldCoreTest
 
 	// Entries -------------------------------------------------------------------------------------
 
-	TEST_F(FieldCore, EntryIndexSurvivesAddRemoveAndReorder)
+	TEST_F(FieldComponent, EntryIndexSurvivesAddRemoveAndReorder)
 	{
 		Settings->BaseFertility = 0.4f;
 		UVellmoraFarmFieldComponent* Field = Spawn([](UVellmoraFarmFieldComponent* F) { F->StartMoisture = 0.3f; });
@@ -139,7 +125,7 @@ namespace FieldCoreTest
 		EXPECT_EQ(Field->GetCellCrop(5), nullptr);
 	}
 
-	TEST_F(FieldCore, ListenerThatReshapesTheCellsDuringARunIsSafe)
+	TEST_F(FieldComponent, ListenerThatReshapesTheCellsDuringARunIsSafe)
 	{
 		UVellmoraFarmFieldComponent* Field = Spawn();
 		UVellmoraCropDefinition* Crop = MakeCrop(1.0f);
@@ -164,7 +150,7 @@ namespace FieldCoreTest
 
 	// Starting state ------------------------------------------------------------------------------
 
-	TEST_F(FieldCore, StartingStatePreTillsAndPlantsUsableSpacedCells)
+	TEST_F(FieldComponent, StartingStatePreTillsAndPlantsUsableSpacedCells)
 	{
 		UVellmoraCropDefinition* Spaced = MakeCrop();
 		Spaced->SpacingCells = 1;
@@ -218,7 +204,7 @@ namespace FieldCoreTest
 		EXPECT_FLOAT_EQ(Eleven->Moisture, 0.2f);
 	}
 
-	TEST_F(FieldCore, StartingCropOnUntilledGroundTillsOnlyWhenTheCropNeedsIt)
+	TEST_F(FieldComponent, StartingCropOnUntilledGroundTillsOnlyWhenTheCropNeedsIt)
 	{
 		UVellmoraCropDefinition* Tree = MakeCrop();
 		Tree->bNeedsTilledSoil = false;
@@ -236,7 +222,7 @@ namespace FieldCoreTest
 
 	// Lifecycle -----------------------------------------------------------------------------------
 
-	TEST_F(FieldCore, BeginPlayRegistersAndAnchorsEndPlayParksOnlyOnLevelChanges)
+	TEST_F(FieldComponent, BeginPlayRegistersAndAnchorsEndPlayParksOnlyOnLevelChanges)
 	{
 		UVellmoraFarmSubsystem* Subsystem = UVellmoraFarmSubsystem::Get(Test.GetWorld());
 		UVellmoraFarmPersistence* Persistence = UVellmoraFarmPersistence::Get(Test.GetWorld());
@@ -278,7 +264,7 @@ namespace FieldCoreTest
 		EXPECT_FALSE(Persistence->PendingFields.Contains(TEXT("South")));
 	}
 
-	TEST_F(FieldCore, FieldSeedIsTheCrcOfTheResolvedId)
+	TEST_F(FieldComponent, FieldSeedIsTheCrcOfTheResolvedId)
 	{
 		UVellmoraFarmFieldComponent* Field = Spawn([](UVellmoraFarmFieldComponent* F) { F->FieldId = TEXT("North"); });
 		// CRC-32 of the UTF-16 units, each fed as four little-endian bytes.
@@ -293,10 +279,9 @@ namespace FieldCoreTest
 	}
 }
 
-
-namespace FieldCoreTest
+namespace FieldTest
 {
-	TEST(FieldCoreWorlds, OnlyEditorWorldsBakeOnRegistration)
+	TEST(FieldComponentWorlds, OnlyEditorWorldsBakeOnRegistration)
 	{
 		struct FCase
 		{
@@ -307,13 +292,13 @@ namespace FieldCoreTest
 		{
 			FTestWorld Test(Case.WorldType);
 			Test.CreateEmptyWorld();
-			AFieldCoreTestActor* Actor = Test.GetWorld()->SpawnActor<AFieldCoreTestActor>();
+			AFieldTestActor* Actor = Test.GetWorld()->SpawnActor<AFieldTestActor>();
 			ASSERT_NE(Actor, nullptr);
 			EXPECT_EQ(Access::Blockers(Actor->Field).Num() == Actor->Field->GetCellCount(), Case.bBaked) << (int32)Case.WorldType;
 		}
 	}
 
-	TEST(FieldCoreNet, ClientTakesCellsFromTheServerAndRunsNoStartingState)
+	TEST(FieldComponentNet, ClientTakesCellsFromTheServerAndRunsNoStartingState)
 	{
 		FNetSessionOptions Options;
 		Options.NumClients = 1;
@@ -321,22 +306,16 @@ namespace FieldCoreTest
 		FString Error;
 		ASSERT_TRUE(Session.Start(Error)) << Error.ToUtf8();
 
-		FActorSpawnParameters Params;
-		Params.bDeferConstruction = true;
-		AFieldCoreTestActor* ServerActor = Cast<AFieldCoreTestActor>(Session.GetServerWorld()->SpawnActor(AFieldCoreTestActor::StaticClass(), nullptr, nullptr, Params));
-		ServerActor->Field->Columns = 3;
-		ServerActor->Field->Rows = 2;
-		ServerActor->Field->bPreTilled = true;
-		ServerActor->Field->bFollowGround = false;
-		Access::Blockers(ServerActor->Field).SetNumZeroed(6);
-		Access::Heights(ServerActor->Field).SetNumZeroed(6);
-		ServerActor->FinishSpawning(FTransform());
-		UVellmoraFarmFieldComponent* Server = ServerActor->Field;
+		UVellmoraFarmFieldComponent* Server = SpawnField(Session.GetServerWorld(), [](UVellmoraFarmFieldComponent* F) {
+			F->Columns = 3;
+			F->Rows = 2;
+			F->bPreTilled = true;
+		})->Field;
 		EXPECT_EQ(Access::Items(Server).Num(), 6);
 
 		UVellmoraFarmFieldComponent* Client = nullptr;
 		ASSERT_TRUE(Session.StepUntil([&]() {
-			for (TActorIterator<AFieldCoreTestActor> It(Session.GetClientWorld(0)); It; ++It)
+			for (TActorIterator<AFieldTestActor> It(Session.GetClientWorld(0)); It; ++It)
 			{
 				Client = It->Field;
 			}

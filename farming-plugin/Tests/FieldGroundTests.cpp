@@ -1,8 +1,4 @@
-#include "core/VellmoraFarmFieldComponent.h"
-
-#include "FieldGroundTestTypes.h"
-#include "core/VellmoraFarmSettings.h"
-#include "core/VellmoraFarmSubsystem.h"
+#include "FieldTestKit.h"
 
 #include "Components/BoxComponent.h"
 #include "Engine/World.h"
@@ -10,42 +6,20 @@
 #include "Landscape.h"
 #include "LandscapeHeightfieldCollisionComponent.h"
 #include "Testing/TestWorld.h"
+#include "core/VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmSettings.h"
+#include "core/VellmoraFarmSubsystem.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <memory>
 
-// The baked arrays and the climate are the field's own state; tests read and seed them here.
-class FVellmoraFieldGroundTestAccess
-{
-public:
-	static TArray<int16>& Heights(UVellmoraFarmFieldComponent* Field) { return Field->GroundHeights; }
-	static TArray<uint8>& Codes(UVellmoraFarmFieldComponent* Field) { return Field->CellBlockers; }
-	static float& Offset(UVellmoraFarmFieldComponent* Field) { return Field->TerrainOffset; }
-	static FName& Biome(UVellmoraFarmFieldComponent* Field) { return Field->Biome; }
-};
-using FAccess = FVellmoraFieldGroundTestAccess;
+using FieldTest::Access;
 
 namespace
 {
 	using namespace VellmoraGroundCodes;
-
-	// Restores the settings a test changes on the shared default object.
-	struct FClimateSettingsGuard
-	{
-		UVellmoraFarmSettings* Settings = GetMutableDefault<UVellmoraFarmSettings>();
-		bool bUseTerrainClimate = Settings->bUseTerrainClimate;
-		float TerrainColdOffset = Settings->TerrainColdOffset;
-		float TerrainHotOffset = Settings->TerrainHotOffset;
-
-		~FClimateSettingsGuard()
-		{
-			Settings->bUseTerrainClimate = bUseTerrainClimate;
-			Settings->TerrainColdOffset = TerrainColdOffset;
-			Settings->TerrainHotOffset = TerrainHotOffset;
-		}
-	};
 
 	// A game world that has not begun play, so only the calls a test makes touch the field.
 	class FieldGround : public ::testing::Test
@@ -125,21 +99,21 @@ TEST_F(FieldGround, LandscapeGivesHeightsSteepCellsAndMissingGround)
 	// (63 degrees). Shifted in y so no cell centre lies on a vertex.
 	AddLandscape(4, 100.f, FVector(-100.f, -210.f, 0.f), [](int32 X, int32) { return X <= 2 ? 20.f : 220.f; });
 	UVellmoraFarmFieldComponent* Field = AddField(4, 2);
-	FAccess::Heights(Field) = {77, 0, 0, 0, 77, 0, 0, 0};
-	FAccess::Codes(Field).Init(Usable, 8);
+	Access::Heights(Field) = {77, 0, 0, 0, 77, 0, 0, 0};
+	Access::Blockers(Field).Init(Usable, 8);
 
 	Field->BakeGround();
 
 	// Columns at x = -150 (beside the landscape), -50, 50 (flat) and 150 (on the slope).
 	const TArray<int16> Heights = {77, 20, 20, 120, 77, 20, 20, 120};
 	const TArray<uint8> Codes = {Missing, Usable, Usable, TooSteep, Missing, Usable, Usable, TooSteep};
-	EXPECT_EQ(FAccess::Heights(Field), Heights) << "missing ground keeps the stored height; steep ground records its own";
-	EXPECT_EQ(FAccess::Codes(Field), Codes);
+	EXPECT_EQ(Access::Heights(Field), Heights) << "missing ground keeps the stored height; steep ground records its own";
+	EXPECT_EQ(Access::Blockers(Field), Codes);
 
 	// A gentler limit accepts the same slope.
 	Field->MaxSlopeDegrees = 70.f;
 	Field->BakeGround();
-	EXPECT_EQ(FAccess::Codes(Field)[3], Usable);
+	EXPECT_EQ(Access::Blockers(Field)[3], Usable);
 }
 
 TEST_F(FieldGround, HeightsFollowTheFieldTransform)
@@ -154,8 +128,8 @@ TEST_F(FieldGround, HeightsFollowTheFieldTransform)
 	Field->BakeGround();
 
 	// Cell 0 lies at world y = -50 (ground 145), cell 1 at y = 50 (ground 155); (z - 41) / 2.
-	EXPECT_EQ(FAccess::Heights(Field), (TArray<int16>{52, 57}));
-	EXPECT_EQ(FAccess::Codes(Field), (TArray<uint8>{Usable, Usable}));
+	EXPECT_EQ(Access::Heights(Field), (TArray<int16>{52, 57}));
+	EXPECT_EQ(Access::Blockers(Field), (TArray<uint8>{Usable, Usable}));
 }
 
 TEST_F(FieldGround, SmallPropsAreLookedThroughAndBlockWhileLargeOnesAreGround)
@@ -163,8 +137,8 @@ TEST_F(FieldGround, SmallPropsAreLookedThroughAndBlockWhileLargeOnesAreGround)
 	AddFlatLandscape();
 	// Cells at x = -250, -150, -50, 50, 150, 250.
 	UVellmoraFarmFieldComponent* Field = AddField(6, 1);
-	FAccess::Heights(Field).Init(77, 6);
-	FAccess::Codes(Field).Init(Usable, 6);
+	Access::Heights(Field).Init(77, 6);
+	Access::Blockers(Field).Init(Usable, 6);
 	const FVector Stone(20.f);
 	AddBox(FVector(-150.f, 0.f, 20.f), Stone, TEXT("BlockAll"));
 	for (float Z : {20.f, 80.f, 140.f})
@@ -182,8 +156,8 @@ TEST_F(FieldGround, SmallPropsAreLookedThroughAndBlockWhileLargeOnesAreGround)
 	Field->BakeGround();
 
 	// Three props cost three traces and the fourth finds the ground; four leave the old height.
-	EXPECT_EQ(FAccess::Heights(Field), (TArray<int16>{0, 0, 0, 77, 50, 0}));
-	EXPECT_EQ(FAccess::Codes(Field), (TArray<uint8>{Usable, Blocked, Blocked, Blocked, Usable, Blocked}));
+	EXPECT_EQ(Access::Heights(Field), (TArray<int16>{0, 0, 0, 77, 50, 0}));
+	EXPECT_EQ(Access::Blockers(Field), (TArray<uint8>{Usable, Blocked, Blocked, Blocked, Usable, Blocked}));
 }
 
 TEST_F(FieldGround, StandingObjectsBlockCellsOnlyWhenExcluded)
@@ -211,8 +185,8 @@ TEST_F(FieldGround, StandingObjectsBlockCellsOnlyWhenExcluded)
 		SCOPED_TRACE(Case.bExclude ? "excluding blocked cells" : "not excluding blocked cells");
 		Field->bExcludeBlockedCells = Case.bExclude;
 		Field->BakeGround();
-		EXPECT_EQ(FAccess::Codes(Field), Case.Codes);
-		EXPECT_EQ(FAccess::Heights(Field), (TArray<int16>{0, 0, 0}));
+		EXPECT_EQ(Access::Blockers(Field), Case.Codes);
+		EXPECT_EQ(Access::Heights(Field), (TArray<int16>{0, 0, 0}));
 	}
 }
 
@@ -222,12 +196,12 @@ TEST_F(FieldGround, RebakeAfterAnObstacleIsRemovedFreesTheCell)
 	UVellmoraFarmFieldComponent* Field = AddField(2, 1);
 	UBoxComponent* Crate = AddBox(FVector(50.f, 0.f, 30.f), FVector(20.f), TEXT("BlockAllDynamic"));
 	Field->BakeGround();
-	ASSERT_EQ(FAccess::Codes(Field), (TArray<uint8>{Usable, Blocked}));
+	ASSERT_EQ(Access::Blockers(Field), (TArray<uint8>{Usable, Blocked}));
 
 	Crate->DestroyComponent();
 	Field->BakeGround();
-	EXPECT_EQ(FAccess::Codes(Field), (TArray<uint8>{Usable, Usable}));
-	EXPECT_EQ(FAccess::Heights(Field), (TArray<int16>{10, 10}));
+	EXPECT_EQ(Access::Blockers(Field), (TArray<uint8>{Usable, Usable}));
+	EXPECT_EQ(Access::Heights(Field), (TArray<int16>{10, 10}));
 }
 
 TEST_F(FieldGround, WithoutTracingTheBakeOnlyResizes)
@@ -243,25 +217,25 @@ TEST_F(FieldGround, WithoutTracingTheBakeOnlyResizes)
 	for (UVellmoraFarmFieldComponent* Field : {Placed, Detached})
 	{
 		SCOPED_TRACE(Field == Placed ? "ground following off" : "no world");
-		FAccess::Heights(Field) = {5, 6, 7};
-		FAccess::Codes(Field) = {1, 2, 3};
+		Access::Heights(Field) = {5, 6, 7};
+		Access::Blockers(Field) = {1, 2, 3};
 		Field->BakeGround();
-		EXPECT_EQ(FAccess::Heights(Field), (TArray<int16>{5, 6, 7, 0})) << "new cells are flat";
-		EXPECT_EQ(FAccess::Codes(Field), (TArray<uint8>{1, 2, 3, Usable})) << "new cells are usable";
+		EXPECT_EQ(Access::Heights(Field), (TArray<int16>{5, 6, 7, 0})) << "new cells are flat";
+		EXPECT_EQ(Access::Blockers(Field), (TArray<uint8>{1, 2, 3, Usable})) << "new cells are usable";
 
 		Field->Columns = 1;
 		Field->BakeGround();
-		EXPECT_EQ(FAccess::Heights(Field), (TArray<int16>{5, 6}));
-		EXPECT_EQ(FAccess::Codes(Field), (TArray<uint8>{1, 2}));
+		EXPECT_EQ(Access::Heights(Field), (TArray<int16>{5, 6}));
+		EXPECT_EQ(Access::Blockers(Field), (TArray<uint8>{1, 2}));
 		Field->Columns = 2;
 	}
 }
 
 TEST_F(FieldGround, ClimateOffsetSpansColdToHotAndClamps)
 {
-	FClimateSettingsGuard Guard;
-	Guard.Settings->TerrainColdOffset = -14.f;
-	Guard.Settings->TerrainHotOffset = 12.f;
+	FScopedFarmSettings Guard;
+	Guard->TerrainColdOffset = -14.f;
+	Guard->TerrainHotOffset = 12.f;
 	UVellmoraFarmFieldComponent* Field = AddField(2, 2, FTransform(FVector(300.f, -200.f, 10.f)));
 	UFieldGroundClimateSource* Source = NewObject<UFieldGroundClimateSource>();
 	Source->AnsweredBiome = TEXT("Desert");
@@ -288,16 +262,16 @@ TEST_F(FieldGround, ClimateOffsetSpansColdToHotAndClamps)
 		SCOPED_TRACE(Case.Temperature);
 		Source->AnsweredTemperature = Case.Temperature;
 		Field->UpdateClimate();
-		EXPECT_FLOAT_EQ(FAccess::Offset(Field), Case.Offset);
-		EXPECT_EQ(FAccess::Biome(Field), FName(TEXT("Desert"))) << "the biome is asked for even when the temperature is unusable";
-		EXPECT_EQ(Field->GetBiome(), FAccess::Biome(Field));
+		EXPECT_FLOAT_EQ(Access::TerrainOffset(Field), Case.Offset);
+		EXPECT_EQ(Access::Biome(Field), FName(TEXT("Desert"))) << "the biome is asked for even when the temperature is unusable";
+		EXPECT_EQ(Field->GetBiome(), Access::Biome(Field));
 	}
 	EXPECT_EQ(Source->LastLocation, FVector(300.f, -200.f, 10.f)) << "asked at the field's location";
 }
 
 TEST_F(FieldGround, SettingTheClimateSourceUpdatesRegisteredFields)
 {
-	FClimateSettingsGuard Guard;
+	FScopedFarmSettings Guard;
 	UVellmoraFarmFieldComponent* Field = AddField(1, 1);
 	UVellmoraFarmSubsystem* Farm = UVellmoraFarmSubsystem::Get(World);
 	ASSERT_NE(Farm, nullptr);
@@ -307,33 +281,33 @@ TEST_F(FieldGround, SettingTheClimateSourceUpdatesRegisteredFields)
 	Source->AnsweredBiome = TEXT("Tundra");
 
 	Farm->SetClimateSource(Source);
-	EXPECT_FLOAT_EQ(FAccess::Offset(Field), Guard.Settings->TerrainHotOffset);
-	EXPECT_EQ(FAccess::Biome(Field), FName(TEXT("Tundra")));
+	EXPECT_FLOAT_EQ(Access::TerrainOffset(Field), Guard->TerrainHotOffset);
+	EXPECT_EQ(Access::Biome(Field), FName(TEXT("Tundra")));
 
 	// Back to the automatic search with terrain climate off: no source, so a neutral climate.
-	Guard.Settings->bUseTerrainClimate = false;
+	Guard->bUseTerrainClimate = false;
 	Farm->SetClimateSource(nullptr);
-	EXPECT_FLOAT_EQ(FAccess::Offset(Field), 0.f);
-	EXPECT_EQ(FAccess::Biome(Field), NAME_None);
+	EXPECT_FLOAT_EQ(Access::TerrainOffset(Field), 0.f);
+	EXPECT_EQ(Access::Biome(Field), NAME_None);
 }
 
 TEST_F(FieldGround, ClimateWithoutTemperatureOrSubsystem)
 {
-	FClimateSettingsGuard Guard;
+	FScopedFarmSettings Guard;
 	UVellmoraFarmFieldComponent* Field = AddField(1, 1);
 	UVellmoraFarmSubsystem::Get(World)->SetClimateSource(NewObject<UFieldGroundBiomeOnlySource>());
-	FAccess::Offset(Field) = 5.f;
+	Access::TerrainOffset(Field) = 5.f;
 	Field->UpdateClimate();
-	EXPECT_FLOAT_EQ(FAccess::Offset(Field), 0.f) << "a source without temperatures gives no offset";
-	EXPECT_EQ(FAccess::Biome(Field), FName(TEXT("Marsh")));
+	EXPECT_FLOAT_EQ(Access::TerrainOffset(Field), 0.f) << "a source without temperatures gives no offset";
+	EXPECT_EQ(Access::Biome(Field), FName(TEXT("Marsh")));
 
 	// A field outside any world has no subsystem: neutral climate.
 	UVellmoraFarmFieldComponent* Detached = NewObject<UVellmoraFarmFieldComponent>();
-	FAccess::Offset(Detached) = 5.f;
-	FAccess::Biome(Detached) = TEXT("Marsh");
+	Access::TerrainOffset(Detached) = 5.f;
+	Access::Biome(Detached) = TEXT("Marsh");
 	Detached->UpdateClimate();
-	EXPECT_FLOAT_EQ(FAccess::Offset(Detached), 0.f);
-	EXPECT_EQ(FAccess::Biome(Detached), NAME_None);
+	EXPECT_FLOAT_EQ(Access::TerrainOffset(Detached), 0.f);
+	EXPECT_EQ(Access::Biome(Detached), NAME_None);
 }
 
 TEST(FieldGroundEditor, RegisteringInAnEditorWorldStoresTheBake)
@@ -353,6 +327,6 @@ TEST(FieldGroundEditor, RegisteringInAnEditorWorldStoresTheBake)
 	Field->Rows = 1;
 	Field->RegisterComponent();
 
-	EXPECT_EQ(FAccess::Heights(Field), (TArray<int16>{35, 35, 35}));
-	EXPECT_EQ(FAccess::Codes(Field), (TArray<uint8>{Usable, Usable, Usable}));
+	EXPECT_EQ(Access::Heights(Field), (TArray<int16>{35, 35, 35}));
+	EXPECT_EQ(Access::Blockers(Field), (TArray<uint8>{Usable, Usable, Usable}));
 }

@@ -1,4 +1,4 @@
-#include "FieldReplicationTestTypes.h"
+#include "FieldTestKit.h"
 
 #include "Engine/World.h"
 #include "EngineUtils.h"
@@ -16,16 +16,7 @@
 #include <memory>
 #include <vector>
 
-using Access = FVellmoraFieldReplicationTestAccess;
-
-AFieldReplicationTestActor::AFieldReplicationTestActor()
-{
-	bReplicates = true;
-	NetUpdateFrequency = 100.f;
-	Field = CreateDefaultSubobject<UVellmoraFarmFieldComponent>(TEXT("Field"));
-	Field->bFollowGround = false;
-	SetRootComponent(Field);
-}
+using FieldTest::Access;
 
 namespace
 {
@@ -56,7 +47,7 @@ namespace
 		{
 			World.CreateEmptyWorld();
 			World.StartPlay();
-			Actor = World.GetWorld()->SpawnActor<AFieldReplicationTestActor>();
+			Actor = World.GetWorld()->SpawnActor<AFieldTestActor>();
 			ASSERT_TRUE(Actor);
 			Field = Actor->Field;
 			Manager = UVellmoraFarmSubsystem::Get(Field)->GetManager(false);
@@ -79,7 +70,7 @@ namespace
 		}
 
 		FTestWorld World;
-		AFieldReplicationTestActor* Actor = nullptr;
+		AFieldTestActor* Actor = nullptr;
 		UVellmoraFarmFieldComponent* Field = nullptr;
 		AVellmoraFarmManager* Manager = nullptr;
 	};
@@ -301,7 +292,7 @@ namespace
 			Session = std::make_unique<FNetSession>(Options);
 			FString Error;
 			ASSERT_TRUE(Session->Start(Error)) << Error.ToUtf8();
-			ServerActor = Session->GetServerWorld()->SpawnActor<AFieldReplicationTestActor>();
+			ServerActor = Session->GetServerWorld()->SpawnActor<AFieldTestActor>();
 			ASSERT_TRUE(ServerActor);
 			Server = ServerActor->Field;
 			Manager = UVellmoraFarmSubsystem::Get(Server)->GetManager(false);
@@ -309,18 +300,18 @@ namespace
 			Manager->SetClockPaused(true);
 			Manager->SetFarmHours(100.f);
 			ASSERT_TRUE(Session->StepUntil([&]() { return ClientField(0) != nullptr; }));
-			for (UFieldReplicationTestLog*& Log : Logs)
+			for (UFieldTestEventLog*& Log : Logs)
 			{
-				Log = NewObject<UFieldReplicationTestLog>();
+				Log = NewObject<UFieldTestEventLog>();
 				Log->AddToRoot();
 			}
-			Server->OnCellChanged.AddDynamic(Logs[0], &UFieldReplicationTestLog::OnCellChanged);
-			ClientField(0)->OnCellChanged.AddDynamic(Logs[1], &UFieldReplicationTestLog::OnCellChanged);
+			Server->OnCellChanged.AddDynamic(Logs[0], &UFieldTestEventLog::HandleChanged);
+			ClientField(0)->OnCellChanged.AddDynamic(Logs[1], &UFieldTestEventLog::HandleChanged);
 		}
 
 		void TearDown() override
 		{
-			for (UFieldReplicationTestLog* Log : Logs)
+			for (UFieldTestEventLog* Log : Logs)
 			{
 				if (Log)
 				{
@@ -331,7 +322,7 @@ namespace
 
 		UVellmoraFarmFieldComponent* ClientField(int32 Client) const
 		{
-			for (TActorIterator<AFieldReplicationTestActor> It(Session->GetClientWorld(Client)); It; ++It)
+			for (TActorIterator<AFieldTestActor> It(Session->GetClientWorld(Client)); It; ++It)
 			{
 				if (It->GetFName() == ServerActor->GetFName())
 				{
@@ -358,14 +349,14 @@ namespace
 		}
 
 		std::unique_ptr<FNetSession> Session;
-		AFieldReplicationTestActor* ServerActor = nullptr;
+		AFieldTestActor* ServerActor = nullptr;
 		UVellmoraFarmFieldComponent* Server = nullptr;
 		AVellmoraFarmManager* Manager = nullptr;
 		// Server, first client.
-		UFieldReplicationTestLog* Logs[2] = {};
+		UFieldTestEventLog* Logs[2] = {};
 	};
 
-	std::vector<int32> Changes(const UFieldReplicationTestLog* Log) { return std::vector<int32>(Log->Changes.begin(), Log->Changes.end()); }
+	std::vector<int32> Changes(const UFieldTestEventLog* Log) { return std::vector<int32>(Log->Changed.begin(), Log->Changed.end()); }
 
 	bool SameReplicatedPart(const FVellmoraFarmCell& A, const FVellmoraFarmCell& B)
 	{
@@ -478,19 +469,19 @@ TEST_F(FieldNet, OnlyTheServerResyncsOrPublishes)
 	}
 
 	Session->Step(10);
-	Logs[0]->Changes.Empty();
-	Logs[1]->Changes.Empty();
+	Logs[0]->Changed.Empty();
+	Logs[1]->Changed.Empty();
 	Server->ForceResync();
 	for (const FVellmoraFarmCell& Cell : Server->GetCellEntries())
 	{
 		EXPECT_EQ(Cell.SyncHours, 103.f);
 	}
-	EXPECT_TRUE(Logs[0]->Changes.IsEmpty()) << "no event on the server";
-	ASSERT_TRUE(Session->StepUntil([&]() { return Logs[1]->Changes.Num() >= 2; }));
+	EXPECT_TRUE(Logs[0]->Changed.IsEmpty()) << "no event on the server";
+	ASSERT_TRUE(Session->StepUntil([&]() { return Logs[1]->Changed.Num() >= 2; }));
 	Session->Step(5);
 	EXPECT_EQ(Client->FindCellEntry(1)->SyncHours, 103.f);
 	EXPECT_EQ(Client->FindCellEntry(2)->SyncHours, 103.f);
-	Logs[1]->Changes.Sort();
+	Logs[1]->Changed.Sort();
 	EXPECT_EQ(Changes(Logs[1]), std::vector<int32>({1, 2}));
 }
 

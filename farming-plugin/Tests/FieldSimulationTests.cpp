@@ -1,11 +1,11 @@
-#include "FieldCoreTestHelpers.h"
-#include "Misc/ScopeExit.h"
+#include "FieldTestKit.h"
+
 #include "core/VellmoraFarmManager.h"
 #include "core/VellmoraFarmSubsystem.h"
 
-namespace FieldCoreTest
+namespace FieldTest
 {
-	using FieldSimulation = FieldCore;
+	using FieldSimulation = FieldComponent;
 
 	TEST_F(FieldSimulation, StepLengthAndAnchoring)
 	{
@@ -23,7 +23,7 @@ namespace FieldCoreTest
 
 		// An unanchored field only anchors; 0.3 / 0.1 lands on step 3, not 2.
 		UVellmoraFarmFieldComponent* Fresh = NewObject<UVellmoraFarmFieldComponent>();
-		Fresh->OnCropRipe.AddDynamic(Log, &UFieldCoreEventLog::HandleRipe);
+		Fresh->OnCropRipe.AddDynamic(Log, &UFieldTestEventLog::HandleRipe);
 		FVellmoraFarmCell& Cell = Plant(Fresh, 0, MakeCrop(0.01f));
 		Fresh->SimulateTo(0.3, false);
 		EXPECT_EQ(Access::LastStep(Fresh), 3);
@@ -333,16 +333,13 @@ namespace FieldCoreTest
 	}
 }
 
-namespace FieldCoreTest
+namespace FieldTest
 {
 	// One long run must leave every cell exactly as stepping each cell through the same steps one by
 	// one does, including past the steps a run works out in advance.
 	TEST_F(FieldSimulation, LongRunMatchesStepByStepExactly)
 	{
-		UVellmoraFarmSettings* Mutable = GetMutableDefault<UVellmoraFarmSettings>();
-		const int32 SavedDaysPerSeason = Mutable->DaysPerSeason;
-		ON_SCOPE_EXIT { Mutable->DaysPerSeason = SavedDaysPerSeason; };
-		Mutable->DaysPerSeason = 2;
+		Settings->DaysPerSeason = 2;
 		Settings->Features.bSeasons = true;
 		Settings->DryingPerHour = 0.01f;
 		Settings->HeatDryingPerDegree = 0.05f;

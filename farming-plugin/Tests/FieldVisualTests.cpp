@@ -1,4 +1,4 @@
-#include "FieldVisualTestTypes.h"
+#include "FieldTestKit.h"
 
 #include "Components/HierarchicalInstancedStaticMeshComponent.h"
 #include "Components/InstancedStaticMeshComponent.h"
@@ -16,23 +16,7 @@
 
 #include <gtest/gtest.h>
 
-// Reaches the field's drawing state and cell entries, which are not public.
-class FVellmoraFieldVisualTestAccess
-{
-public:
-	static FVellmoraFarmCell& AddCell(UVellmoraFarmFieldComponent* Field, int32 CellIndex) { return Field->AddCellEntry(CellIndex); }
-	static void RemoveCell(UVellmoraFarmFieldComponent* Field, int32 CellIndex) { Field->RemoveCellEntry(CellIndex); }
-	static FVellmoraFarmCell* FindCell(UVellmoraFarmFieldComponent* Field, int32 CellIndex) { return Field->FindCellEntry(CellIndex); }
-	static void SetCropTable(UVellmoraFarmFieldComponent* Field, const TArray<UVellmoraCropDefinition*>& Crops) { Field->CropTable = Crops; }
-	static const TArray<FVellmoraFarmInstancePool>& Pools(const UVellmoraFarmFieldComponent* Field) { return Field->InstancePools; }
-	static const FVellmoraFarmCellVisual* Visual(const UVellmoraFarmFieldComponent* Field, int32 CellIndex) { return Field->CellVisuals.Find(CellIndex); }
-	static const TSet<int16>& DirtyPools(const UVellmoraFarmFieldComponent* Field) { return Field->DirtyPools; }
-	static void Refresh(UVellmoraFarmFieldComponent* Field, int32 CellIndex) { Field->RefreshCellVisual(CellIndex); }
-	static void UpdateVisuals(UVellmoraFarmFieldComponent* Field, int32 MaxCells) { Field->UpdateVisuals(MaxCells); }
-	static void Flush(UVellmoraFarmFieldComponent* Field) { Field->FlushDirtyPools(); }
-};
-
-using Access = FVellmoraFieldVisualTestAccess;
+using FieldTest::Access;
 
 namespace
 {
@@ -93,32 +77,28 @@ namespace
 	protected:
 		void SetUp() override
 		{
-			FPackageName::RegisterMountPoint(TEXT("/VellmoraFarming/"), FString(VE_SOURCE_DIR) + TEXT("/farming-plugin/Content/"));
+			MountFarmContent();
 			Test.CreateEmptyWorld();
 			Test.StartPlay();
 			Spawn(8, 6, EVellmoraFarmInstancing::Automatic, 0.0f);
 			PlantMesh = MakeMesh(28.0f);
 			Crop = MakeCrop(PlantMesh);
-			Access::SetCropTable(Field, {Crop});
+			Access::CropTable(Field) = {Crop};
 		}
 
 		void Spawn(int32 Columns, int32 Rows, EVellmoraFarmInstancing Instancing, float CullDistance)
 		{
-			FActorSpawnParameters Params;
-			Params.bDeferConstruction = true;
-			AFieldVisualTestActor* Actor = Cast<AFieldVisualTestActor>(Test.GetWorld()->SpawnActor(AFieldVisualTestActor::StaticClass(), nullptr, nullptr, Params));
-			Field = Actor->Field;
-			Field->Columns = Columns;
-			Field->Rows = Rows;
-			Field->Instancing = Instancing;
-			Field->CullDistance = CullDistance;
-			Field->bFollowGround = false;
-			Actor->FinishSpawning(FTransform());
+			Field = FieldTest::SpawnField(Test.GetWorld(), [&](UVellmoraFarmFieldComponent* F) {
+				F->Columns = Columns;
+				F->Rows = Rows;
+				F->Instancing = Instancing;
+				F->CullDistance = CullDistance;
+			})->Field;
 		}
 
 		FVellmoraFarmCell& Plant(int32 CellIndex, float Growth, uint8 Flags = Tilled)
 		{
-			FVellmoraFarmCell& Cell = Access::AddCell(Field, CellIndex);
+			FVellmoraFarmCell& Cell = Field->AddCellEntry(CellIndex);
 			Cell.Flags = Flags;
 			Cell.CropSlot = 1;
 			Cell.Growth = Growth;
@@ -160,7 +140,7 @@ TEST_F(FieldVisual, PoolKindAndSetUpFollowTheField)
 	for (const FCase& Case : Cases)
 	{
 		Spawn(Case.Columns, Case.Rows, Case.Instancing, 10000.0f);
-		Access::SetCropTable(Field, {Crop});
+		Access::CropTable(Field) = {Crop};
 		Plant(0, 0.2f);
 		const TArray<FVellmoraFarmInstancePool>& Pools = Access::Pools(Field);
 		ASSERT_EQ(Pools.Num(), 2) << "soil and plant";
@@ -183,7 +163,7 @@ TEST_F(FieldVisual, SoilPatchesAlternateAndCarryMoistureAndFertility)
 {
 	for (int32 CellIndex = 0; CellIndex < 2; ++CellIndex)
 	{
-		FVellmoraFarmCell& Cell = Access::AddCell(Field, CellIndex);
+		FVellmoraFarmCell& Cell = Field->AddCellEntry(CellIndex);
 		Cell.Flags = Tilled;
 		Cell.Moisture = 0.25f;
 		Cell.Fertility = 0.75f;
@@ -226,7 +206,7 @@ TEST_F(FieldVisual, PlantPoseShowsItsState)
 	int32 CellIndex = 0;
 	for (const FCase& Case : Cases)
 	{
-		FVellmoraFarmCell& Cell = Access::AddCell(Field, CellIndex);
+		FVellmoraFarmCell& Cell = Field->AddCellEntry(CellIndex);
 		Cell.Variation = 1;
 		Plant(CellIndex, 0.3f, Case.Flags);
 		const FVellmoraFarmCellVisual& Visual = VisualOf(CellIndex);
@@ -271,7 +251,7 @@ TEST_F(FieldVisual, MovementBlockingFollowsGrowthAndLife)
 	}
 
 	// Growing past the threshold moves the plant into the blocking pool and parks its old instance.
-	FVellmoraFarmCell& Cell = *Access::FindCell(Field, 0);
+	FVellmoraFarmCell& Cell = *Field->FindCellEntry(0);
 	const FVellmoraFarmInstanceHandle Before = VisualOf(0).PlantInstance;
 	Cell.Growth = 0.6f;
 	Access::Refresh(Field, 0);
@@ -316,7 +296,7 @@ TEST_F(FieldVisual, ReplantingReusesTheParkedInstance)
 	const int32 InstanceCount = Pool->Component->GetInstanceCount();
 
 	// Cleared: the plant's instance is parked far below, shrunk, and kept for reuse.
-	Access::FindCell(Field, 3)->CropSlot = 0;
+	Field->FindCellEntry(3)->CropSlot = 0;
 	Access::Refresh(Field, 3);
 	EXPECT_EQ(VisualOf(3).PlantInstance.Instance, -1);
 	const FTransform Parked = InstanceTransform(Field, First);
@@ -326,8 +306,8 @@ TEST_F(FieldVisual, ReplantingReusesTheParkedInstance)
 
 	// Another crop with the same mesh takes the same instance back.
 	UVellmoraCropDefinition* Other = MakeCrop(PlantMesh);
-	Access::SetCropTable(Field, {Crop, Other});
-	FVellmoraFarmCell& Cell = *Access::FindCell(Field, 3);
+	Access::CropTable(Field) = {Crop, Other};
+	FVellmoraFarmCell& Cell = *Field->FindCellEntry(3);
 	Cell.CropSlot = 2;
 	Access::Refresh(Field, 3);
 	EXPECT_EQ(VisualOf(3).PlantInstance.Pool, First.Pool);
@@ -336,7 +316,7 @@ TEST_F(FieldVisual, ReplantingReusesTheParkedInstance)
 	EXPECT_TRUE(Pool->FreeInstances.IsEmpty());
 
 	// Losing the entry releases every layer and drops the record.
-	Access::RemoveCell(Field, 3);
+	Field->RemoveCellEntry(3);
 	EXPECT_EQ(Access::Visual(Field, 3), nullptr);
 	for (const FVellmoraFarmInstancePool& Each : Access::Pools(Field))
 	{
@@ -358,7 +338,7 @@ TEST_F(FieldVisual, EachTouchedPoolIsMarkedOncePerFlush)
 	}
 	for (int32 CellIndex = 0; CellIndex < 5; ++CellIndex)
 	{
-		Access::FindCell(Field, CellIndex)->Moisture = 0.1f;
+		Field->FindCellEntry(CellIndex)->Moisture = 0.1f;
 		Access::Refresh(Field, CellIndex);
 	}
 	EXPECT_EQ(Access::DirtyPools(Field).Num(), 2);
@@ -375,7 +355,7 @@ TEST_F(FieldVisual, EachTouchedPoolIsMarkedOncePerFlush)
 TEST_F(FieldVisual, DriftCheckVisitsABudgetAndRedrawsOnlyDrift)
 {
 	Spawn(20, 10, EVellmoraFarmInstancing::Automatic, 0.0f);
-	Access::SetCropTable(Field, {Crop});
+	Access::CropTable(Field) = {Crop};
 	constexpr int32 NumCells = 200;
 	for (int32 CellIndex = 0; CellIndex < NumCells; ++CellIndex)
 	{
@@ -393,7 +373,7 @@ TEST_F(FieldVisual, DriftCheckVisitsABudgetAndRedrawsOnlyDrift)
 	// Below both thresholds nothing is redrawn.
 	for (int32 CellIndex = 0; CellIndex < NumCells; ++CellIndex)
 	{
-		FVellmoraFarmCell& Cell = *Access::FindCell(Field, CellIndex);
+		FVellmoraFarmCell& Cell = *Field->FindCellEntry(CellIndex);
 		Cell.Growth = 0.115f;
 		Cell.Moisture = 0.625f;
 	}
@@ -405,7 +385,7 @@ TEST_F(FieldVisual, DriftCheckVisitsABudgetAndRedrawsOnlyDrift)
 	// Past the growth threshold, each check redraws at most its budget and the rotation covers every cell.
 	for (int32 CellIndex = 0; CellIndex < NumCells; ++CellIndex)
 	{
-		Access::FindCell(Field, CellIndex)->Growth = 0.15f;
+		Field->FindCellEntry(CellIndex)->Growth = 0.15f;
 	}
 	Access::UpdateVisuals(Field, 96);
 	EXPECT_EQ(CountShown(0.15f), 96);
@@ -417,7 +397,7 @@ TEST_F(FieldVisual, DriftCheckVisitsABudgetAndRedrawsOnlyDrift)
 
 TEST(FieldVisualDedicated, DrawsOnlyTheCollisionOfBlockingPlants)
 {
-	FPackageName::RegisterMountPoint(TEXT("/VellmoraFarming/"), FString(VE_SOURCE_DIR) + TEXT("/farming-plugin/Content/"));
+	MountFarmContent();
 	FNetSessionOptions Options;
 	Options.bDedicatedServer = true;
 	Options.NumClients = 1;
@@ -427,11 +407,11 @@ TEST(FieldVisualDedicated, DrawsOnlyTheCollisionOfBlockingPlants)
 	UWorld* Server = Session.GetServerWorld();
 	ASSERT_EQ(Server->GetNetMode(), NM_DedicatedServer);
 
-	UVellmoraFarmFieldComponent* Field = Server->SpawnActor<AFieldVisualTestActor>()->Field;
+	UVellmoraFarmFieldComponent* Field = Server->SpawnActor<AFieldTestActor>()->Field;
 	UVellmoraCropDefinition* Blocking = MakeCrop(MakeMesh(80.0f));
 	Blocking->bBlocksMovement = true;
 	UVellmoraCropDefinition* Low = MakeCrop(MakeMesh(20.0f));
-	Access::SetCropTable(Field, {Blocking, Low});
+	Access::CropTable(Field) = {Blocking, Low};
 	const struct
 	{
 		int32 CellIndex;
@@ -441,7 +421,7 @@ TEST(FieldVisualDedicated, DrawsOnlyTheCollisionOfBlockingPlants)
 	} Cells[] = {{0, 1, 0.6f, Tilled | Weeds}, {1, 1, 0.3f, Tilled | Pests}, {2, 2, 0.9f, Tilled}, {3, 0, 0.0f, Tilled | Weeds}};
 	for (const auto& Each : Cells)
 	{
-		FVellmoraFarmCell& Cell = Access::AddCell(Field, Each.CellIndex);
+		FVellmoraFarmCell& Cell = Field->AddCellEntry(Each.CellIndex);
 		Cell.CropSlot = Each.Slot;
 		Cell.Growth = Each.Growth;
 		Cell.Flags = Each.Flags;
@@ -460,7 +440,7 @@ TEST(FieldVisualDedicated, DrawsOnlyTheCollisionOfBlockingPlants)
 // A field seen from a client: drawn from the replicated values it extrapolates on the farm clock.
 TEST(FieldVisualClient, ExtrapolatedStageChangeIsRedrawnWithinTheRotation)
 {
-	FPackageName::RegisterMountPoint(TEXT("/VellmoraFarming/"), FString(VE_SOURCE_DIR) + TEXT("/farming-plugin/Content/"));
+	MountFarmContent();
 	FTestWorld Test;
 	Test.CreateEmptyWorld();
 	Test.StartPlay();
@@ -468,15 +448,11 @@ TEST(FieldVisualClient, ExtrapolatedStageChangeIsRedrawnWithinTheRotation)
 	// One farm hour per real second: the watched cell reaches its next stage after a second.
 	Manager->SetTimeScale(60.0f);
 
-	FActorSpawnParameters Params;
-	Params.bDeferConstruction = true;
-	AFieldVisualTestActor* Actor = Cast<AFieldVisualTestActor>(Test.GetWorld()->SpawnActor(AFieldVisualTestActor::StaticClass(), nullptr, nullptr, Params));
-	Actor->SetRole(ROLE_SimulatedProxy);
-	UVellmoraFarmFieldComponent* Field = Actor->Field;
-	Field->Columns = 20;
-	Field->Rows = 10;
-	Field->bFollowGround = false;
-	Actor->FinishSpawning(FTransform());
+	UVellmoraFarmFieldComponent* Field = FieldTest::SpawnField(Test.GetWorld(), [](UVellmoraFarmFieldComponent* F) {
+		F->GetOwner()->SetRole(ROLE_SimulatedProxy);
+		F->Columns = 20;
+		F->Rows = 10;
+	})->Field;
 	ASSERT_FALSE(Field->HasFieldAuthority());
 
 	UStaticMesh* Sprout = MakeMesh(20.0f);
@@ -488,7 +464,7 @@ TEST(FieldVisualClient, ExtrapolatedStageChangeIsRedrawnWithinTheRotation)
 	Crop->Stages.Add(Second);
 	Crop->Stages.Add(Second);
 	Crop->Stages.Last().StartsAt = 0.9f;
-	Access::SetCropTable(Field, {Crop});
+	Access::CropTable(Field) = {Crop};
 
 	// 200 entries: the rotation needs ceil(200 / 96) = 3 checks of a quarter second to visit them all.
 	constexpr int32 NumCells = 200;
@@ -496,7 +472,7 @@ TEST(FieldVisualClient, ExtrapolatedStageChangeIsRedrawnWithinTheRotation)
 	const float Now = float(UVellmoraFarmSubsystem::GetFarmHoursNow(Field));
 	for (int32 CellIndex = 0; CellIndex < NumCells; ++CellIndex)
 	{
-		FVellmoraFarmCell& Cell = Access::AddCell(Field, CellIndex);
+		FVellmoraFarmCell& Cell = Field->AddCellEntry(CellIndex);
 		Cell.Flags = Tilled;
 		Cell.MoistureQ = 128;
 		Cell.SyncHours = Now;
@@ -518,7 +494,7 @@ TEST(FieldVisualClient, ExtrapolatedStageChangeIsRedrawnWithinTheRotation)
 	{
 		Test.Tick(Frame);
 		Elapsed += Frame;
-		const FVellmoraFarmCell& Cell = *Access::FindCell(Field, Watched);
+		const FVellmoraFarmCell& Cell = *Field->FindCellEntry(Watched);
 		if (CrossedAt < 0.0f && Field->GetGrowthAt(Cell, UVellmoraFarmSubsystem::GetFarmHoursNow(Field)) >= 0.5f)
 		{
 			CrossedAt = Elapsed;
@@ -537,16 +513,16 @@ TEST(FieldVisualClient, ExtrapolatedStageChangeIsRedrawnWithinTheRotation)
 // Cells reach a client through the replicated array; its drawing follows their arrival and removal.
 TEST(FieldVisualListen, ClientDrawsArrivingCellsAndDropsRemovedOnes)
 {
-	FPackageName::RegisterMountPoint(TEXT("/VellmoraFarming/"), FString(VE_SOURCE_DIR) + TEXT("/farming-plugin/Content/"));
+	MountFarmContent();
 	FNetSessionOptions Options;
 	Options.NumClients = 1;
 	FNetSession Session(Options);
 	FString Error;
 	ASSERT_TRUE(Session.Start(Error)) << Error.ToUtf8();
-	AFieldVisualTestActor* ServerActor = Session.GetServerWorld()->SpawnActor<AFieldVisualTestActor>();
+	AFieldTestActor* ServerActor = Session.GetServerWorld()->SpawnActor<AFieldTestActor>();
 	UVellmoraFarmFieldComponent* Server = ServerActor->Field;
 	auto ClientField = [&]() -> UVellmoraFarmFieldComponent* {
-		for (TActorIterator<AFieldVisualTestActor> It(Session.GetClientWorld(0)); It; ++It)
+		for (TActorIterator<AFieldTestActor> It(Session.GetClientWorld(0)); It; ++It)
 		{
 			if (It->GetFName() == ServerActor->GetFName())
 			{
@@ -557,7 +533,7 @@ TEST(FieldVisualListen, ClientDrawsArrivingCellsAndDropsRemovedOnes)
 	};
 	ASSERT_TRUE(Session.StepUntil([&]() { return ClientField() != nullptr; }));
 
-	FVellmoraFarmCell& Cell = Access::AddCell(Server, 5);
+	FVellmoraFarmCell& Cell = Server->AddCellEntry(5);
 	Cell.Flags = Tilled;
 	Cell.Moisture = 0.5f;
 	Server->SyncCell(Cell, UVellmoraFarmSubsystem::GetFarmHoursNow(Server));
@@ -566,7 +542,7 @@ TEST(FieldVisualListen, ClientDrawsArrivingCellsAndDropsRemovedOnes)
 	ASSERT_TRUE(Access::Pools(ClientField()).IsValidIndex(Soil.Pool));
 	EXPECT_NEAR(Access::Pools(ClientField())[Soil.Pool].Component->GetCustomDataValue(Soil.Instance, 0), 128.0f / 255.0f, 0.01f);
 
-	Access::RemoveCell(Server, 5);
+	Server->RemoveCellEntry(5);
 	ASSERT_TRUE(Session.StepUntil([&]() { return Access::Visual(ClientField(), 5) == nullptr; }));
 	EXPECT_EQ(LiveInstances(Access::Pools(ClientField())[Soil.Pool]), 0);
 }

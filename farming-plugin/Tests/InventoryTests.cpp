@@ -1,4 +1,4 @@
-#include "BridgeTestHelpers.h"
+#include "BridgeTestKit.h"
 #include "InventoryTestTypes.h"
 #include "farmer/VellmoraFarmBridge.h"
 #include "farmer/VellmoraFarmInventory.h"

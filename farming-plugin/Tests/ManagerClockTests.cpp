@@ -1,4 +1,4 @@
-#include "ManagerTestHelpers.h"
+#include "ManagerTestKit.h"
 
 #include "Kismet/GameplayStatics.h"
 
@@ -13,7 +13,7 @@ namespace
 	{
 	protected:
 		void SetUp() override { MountFarmContent(); }
-		FScopedClockSettings Settings;
+		FScopedFarmSettings Settings;
 	};
 }
 

@@ -1,4 +1,4 @@
-#include "ManagerTestHelpers.h"
+#include "ManagerTestKit.h"
 
 #include "Components/AudioComponent.h"
 #include "Testing/EffectsRecorder.h"
@@ -21,7 +21,7 @@ namespace
 			MountFarmContent();
 			FEffectsRecorder::Get().Clear();
 		}
-		FScopedClockSettings Settings;
+		FScopedFarmSettings Settings;
 	};
 
 	TArray<FSoundEventRecord> RainEvents(ESoundEventKind Kind)

@@ -1,4 +1,4 @@
-#include "ManagerTestHelpers.h"
+#include "ManagerTestKit.h"
 
 #include "EngineUtils.h"
 #include "Testing/EffectsRecorder.h"
@@ -54,7 +54,7 @@ namespace
 
 		void StepSeconds(float Seconds) { Session->Step(int32(Seconds / FrameSeconds + 0.5f)); }
 
-		FScopedClockSettings Settings;
+		FScopedFarmSettings Settings;
 		std::unique_ptr<FNetSession> Session;
 		AVellmoraFarmManager* Server = nullptr;
 	};

@@ -1,6 +1,7 @@
 #include "core/VellmoraFarmSubsystem.h"
 #include "core/VellmoraFarmPersistence.h"
 
+#include "FarmTestKit.h"
 #include "SubsystemTestTypes.h"
 #include "core/VellmoraCropDatabase.h"
 #include "core/VellmoraFarmFieldComponent.h"
@@ -28,32 +29,12 @@ namespace
 
 	FString SubsystemContentDir() { return FString(VE_SOURCE_DIR) + TEXT("/farming-plugin/Tests/SubsystemContent/"); }
 
-	// Restores the settings a test changes on the shared default object.
-	struct FSettingsGuard
-	{
-		UVellmoraFarmSettings* Settings = GetMutableDefault<UVellmoraFarmSettings>();
-		TSoftObjectPtr<UVellmoraCropDatabase> CropDatabase = Settings->CropDatabase;
-		bool bUseTerrainClimate = Settings->bUseTerrainClimate;
-		float StartHourOfDay = Settings->StartHourOfDay;
-		int32 DaysPerSeason = Settings->DaysPerSeason;
-		EVellmoraFarmSeason StartSeason = Settings->StartSeason;
-
-		~FSettingsGuard()
-		{
-			Settings->CropDatabase = CropDatabase;
-			Settings->bUseTerrainClimate = bUseTerrainClimate;
-			Settings->StartHourOfDay = StartHourOfDay;
-			Settings->DaysPerSeason = DaysPerSeason;
-			Settings->StartSeason = StartSeason;
-		}
-	};
-
 	class FarmSubsystem : public ::testing::Test
 	{
 	protected:
 		static void SetUpTestSuite()
 		{
-			FPackageName::RegisterMountPoint(TEXT("/VellmoraFarming/"), FString(VE_SOURCE_DIR) + TEXT("/farming-plugin/Content/"));
+			MountFarmContent();
 		}
 
 		void TearDown() override { Test.reset(); }
@@ -91,7 +72,7 @@ namespace
 			return Field;
 		}
 
-		FSettingsGuard Guard;
+		FScopedFarmSettings Guard;
 		std::unique_ptr<FTestWorld> Test;
 	};
 }
@@ -230,9 +211,9 @@ TEST_F(FarmSubsystem, SeasonFromTheSettingsAloneMatchesTheManager)
 		for (const FCase& Case : Cases)
 		{
 			SCOPED_TRACE(testing::Message() << (bManager ? "manager, " : "") << "hours " << Case.Hours << ", days per season " << Case.DaysPerSeason);
-			Guard.Settings->StartHourOfDay = Case.StartHourOfDay;
-			Guard.Settings->DaysPerSeason = Case.DaysPerSeason;
-			Guard.Settings->StartSeason = Case.StartSeason;
+			Guard->StartHourOfDay = Case.StartHourOfDay;
+			Guard->DaysPerSeason = Case.DaysPerSeason;
+			Guard->StartSeason = Case.StartSeason;
 			EXPECT_EQ(Farm->GetSeasonAt(Case.Hours), Case.Expected);
 		}
 	}
@@ -260,17 +241,18 @@ TEST_F(FarmSubsystem, CropDatabaseIsLoadedOncePerWorld)
 	UWorld* World = StartEmpty();
 	UVellmoraCropDatabase* Database = Subsystem(World)->GetCropDatabase();
 	ASSERT_NE(Database, nullptr);
-	Guard.Settings->CropDatabase = FSoftObjectPath(TEXT("/VellmoraFarming/Data/DA_Missing.DA_Missing"));
+	Guard->CropDatabase = FSoftObjectPath(TEXT("/VellmoraFarming/Data/DA_Missing.DA_Missing"));
 	EXPECT_EQ(Subsystem(World)->GetCropDatabase(), Database);
 }
 
 TEST_F(FarmSubsystem, AFailedCropDatabaseLoadIsNotRetriedInTheSameWorld)
 {
-	Guard.Settings->CropDatabase = FSoftObjectPath(TEXT("/VellmoraFarming/Data/DA_Missing.DA_Missing"));
+	const TSoftObjectPtr<UVellmoraCropDatabase> Shipped = Guard->CropDatabase;
+	Guard->CropDatabase = FSoftObjectPath(TEXT("/VellmoraFarming/Data/DA_Missing.DA_Missing"));
 	UWorld* World = StartEmpty();
 	EXPECT_EQ(Subsystem(World)->GetCropDatabase(), nullptr);
 
-	Guard.Settings->CropDatabase = Guard.CropDatabase;
+	Guard->CropDatabase = Shipped;
 	EXPECT_EQ(Subsystem(World)->GetCropDatabase(), nullptr);
 
 	UWorld* Next = StartEmpty();
@@ -293,7 +275,7 @@ TEST_F(FarmSubsystem, ClimateSourceSearchFindsTheFirstActorWithTheClimateFunctio
 	for (UClass* ClimateClass : {ASubsystemTestClimateActor::StaticClass(), RuntimeClimate})
 	{
 		SCOPED_TRACE(Utf8(ClimateClass->GetName()));
-		Guard.Settings->bUseTerrainClimate = true;
+		Guard->bUseTerrainClimate = true;
 		UWorld* World = StartEmpty();
 		World->SpawnActor<AActor>();
 		AActor* Source = World->SpawnActor<AActor>(ClimateClass);
@@ -304,14 +286,14 @@ TEST_F(FarmSubsystem, ClimateSourceSearchFindsTheFirstActorWithTheClimateFunctio
 		EXPECT_EQ(Farm->FindClimateSource(), Source);
 		EXPECT_FALSE(Farm->bExplicitClimateSource);
 
-		Guard.Settings->bUseTerrainClimate = false;
+		Guard->bUseTerrainClimate = false;
 		EXPECT_EQ(Farm->FindClimateSource(), nullptr) << "terrain climate switched off uses no climate";
 	}
 }
 
 TEST_F(FarmSubsystem, ClimateSourceSearchRunsAtMostEveryFiveSeconds)
 {
-	Guard.Settings->bUseTerrainClimate = true;
+	Guard->bUseTerrainClimate = true;
 	UWorld* World = StartEmpty();
 	UVellmoraFarmSubsystem* Farm = Subsystem(World);
 	EXPECT_EQ(Farm->FindClimateSource(), nullptr);
@@ -328,16 +310,16 @@ TEST_F(FarmSubsystem, ClimateSourceSearchRunsAtMostEveryFiveSeconds)
 
 TEST_F(FarmSubsystem, ExplicitClimateSourceTurnsTheSearchOffUntilCleared)
 {
-	Guard.Settings->bUseTerrainClimate = true;
+	Guard->bUseTerrainClimate = true;
 	UWorld* World = StartEmpty();
 	UVellmoraFarmSubsystem* Farm = Subsystem(World);
 	AActor* Found = World->SpawnActor<ASubsystemTestClimateActor>();
 	AActor* Explicit = World->SpawnActor<ASubsystemTestClimateActor>();
 
 	Farm->SetClimateSource(Explicit);
-	Guard.Settings->bUseTerrainClimate = false;
+	Guard->bUseTerrainClimate = false;
 	EXPECT_EQ(Farm->FindClimateSource(), Explicit) << "an explicit source does not depend on the terrain setting";
-	Guard.Settings->bUseTerrainClimate = true;
+	Guard->bUseTerrainClimate = true;
 
 	Explicit->Destroy();
 	EXPECT_EQ(Farm->FindClimateSource(), nullptr) << "a destroyed explicit source is not replaced by a search";

@@ -45,11 +45,9 @@ class VELLMORAFARMING_API UVellmoraFarmFieldComponent : public USceneComponent
 {
 	GENERATED_BODY()
 
+	// Receiving machines hand arriving and leaving cells to the drawing.
 	friend struct FVellmoraFarmCell;
-	friend class FVellmoraFieldCoreTestAccess;
-	friend class FVellmoraFieldReplicationTestAccess;
-	friend class FVellmoraFieldVisualTestAccess;
-	friend class FVellmoraFieldGroundTestAccess;
+	friend class FVellmoraFarmFieldComponentTestAccess;
 
 public:
 	UVellmoraFarmFieldComponent();

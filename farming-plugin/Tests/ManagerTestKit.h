@@ -2,9 +2,9 @@
 
 #include "CoreMinimal.h"
 #include "Engine/World.h"
+#include "FarmTestKit.h"
 #include "ManagerTestTypes.h"
 #include "Misc/DateTimeTesting.h"
-#include "Misc/PackageName.h"
 #include "Testing/TestWorld.h"
 #include "core/VellmoraFarmManager.h"
 #include "core/VellmoraFarmSettings.h"
@@ -13,41 +13,6 @@
 
 namespace ManagerTest
 {
-	// The clock settings a test may change, put back when it ends.
-	class FScopedClockSettings
-	{
-	public:
-		FScopedClockSettings()
-			: Settings(GetMutableDefault<UVellmoraFarmSettings>())
-			, TimeMode(Settings->TimeMode)
-			, RealSecondsPerGameHour(Settings->RealSecondsPerGameHour)
-			, DefaultTimeScale(Settings->DefaultTimeScale)
-			, StartHourOfDay(Settings->StartHourOfDay)
-			, DaysPerSeason(Settings->DaysPerSeason)
-			, StartSeason(Settings->StartSeason)
-		{
-		}
-		~FScopedClockSettings()
-		{
-			Settings->TimeMode = TimeMode;
-			Settings->RealSecondsPerGameHour = RealSecondsPerGameHour;
-			Settings->DefaultTimeScale = DefaultTimeScale;
-			Settings->StartHourOfDay = StartHourOfDay;
-			Settings->DaysPerSeason = DaysPerSeason;
-			Settings->StartSeason = StartSeason;
-		}
-		UVellmoraFarmSettings* operator->() const { return Settings; }
-
-	private:
-		UVellmoraFarmSettings* Settings;
-		EVellmoraFarmTimeMode TimeMode;
-		float RealSecondsPerGameHour;
-		float DefaultTimeScale;
-		float StartHourOfDay;
-		int32 DaysPerSeason;
-		EVellmoraFarmSeason StartSeason;
-	};
-
 	// A UTC clock that only moves when the test says so.
 	class FScopedFakeUtc
 	{
@@ -67,11 +32,6 @@ namespace ManagerTest
 			return Value;
 		}
 	};
-
-	inline void MountFarmContent()
-	{
-		FPackageName::RegisterMountPoint(TEXT("/VellmoraFarming/"), FString(VE_SOURCE_DIR) + TEXT("/farming-plugin/Content/"));
-	}
 
 	// Rooted so that collections during world changes keep it.
 	class FScopedEventLog
