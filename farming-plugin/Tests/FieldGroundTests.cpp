@@ -102,7 +102,7 @@ TEST_F(FieldGround, LandscapeGivesHeightsSteepCellsAndMissingGround)
 	Access::Heights(Field) = {77, 0, 0, 0, 77, 0, 0, 0};
 	Access::Blockers(Field).Init(Usable, 8);
 
-	Field->BakeGround();
+	Access::BakeGround(Field);
 
 	// Columns at x = -150 (beside the landscape), -50, 50 (flat) and 150 (on the slope).
 	const TArray<int16> Heights = {77, 20, 20, 120, 77, 20, 20, 120};
@@ -112,7 +112,7 @@ TEST_F(FieldGround, LandscapeGivesHeightsSteepCellsAndMissingGround)
 
 	// A gentler limit accepts the same slope.
 	Field->MaxSlopeDegrees = 70.f;
-	Field->BakeGround();
+	Access::BakeGround(Field);
 	EXPECT_EQ(Access::Blockers(Field)[3], Usable);
 }
 
@@ -125,7 +125,7 @@ TEST_F(FieldGround, HeightsFollowTheFieldTransform)
 	UVellmoraFarmFieldComponent* Field = AddField(2, 1, Transform);
 	Field->GroundSearchDistance = 200.f;
 
-	Field->BakeGround();
+	Access::BakeGround(Field);
 
 	// Cell 0 lies at world y = -50 (ground 145), cell 1 at y = 50 (ground 155); (z - 41) / 2.
 	EXPECT_EQ(Access::Heights(Field), (TArray<int16>{52, 57}));
@@ -153,7 +153,7 @@ TEST_F(FieldGround, SmallPropsAreLookedThroughAndBlockWhileLargeOnesAreGround)
 	AddBox(FVector(150.f, 0.f, 25.f), FVector(75.f, 75.f, 25.f), TEXT("BlockAll"));
 	AddBox(FVector(250.f, 0.f, 25.f), FVector(75.f, 20.f, 25.f), TEXT("BlockAll"));
 
-	Field->BakeGround();
+	Access::BakeGround(Field);
 
 	// Three props cost three traces and the fourth finds the ground; four leave the old height.
 	EXPECT_EQ(Access::Heights(Field), (TArray<int16>{0, 0, 0, 77, 50, 0}));
@@ -184,7 +184,7 @@ TEST_F(FieldGround, StandingObjectsBlockCellsOnlyWhenExcluded)
 	{
 		SCOPED_TRACE(Case.bExclude ? "excluding blocked cells" : "not excluding blocked cells");
 		Field->bExcludeBlockedCells = Case.bExclude;
-		Field->BakeGround();
+		Access::BakeGround(Field);
 		EXPECT_EQ(Access::Blockers(Field), Case.Codes);
 		EXPECT_EQ(Access::Heights(Field), (TArray<int16>{0, 0, 0}));
 	}
@@ -195,11 +195,11 @@ TEST_F(FieldGround, RebakeAfterAnObstacleIsRemovedFreesTheCell)
 	AddFlatLandscape(10.f);
 	UVellmoraFarmFieldComponent* Field = AddField(2, 1);
 	UBoxComponent* Crate = AddBox(FVector(50.f, 0.f, 30.f), FVector(20.f), TEXT("BlockAllDynamic"));
-	Field->BakeGround();
+	Access::BakeGround(Field);
 	ASSERT_EQ(Access::Blockers(Field), (TArray<uint8>{Usable, Blocked}));
 
 	Crate->DestroyComponent();
-	Field->BakeGround();
+	Access::BakeGround(Field);
 	EXPECT_EQ(Access::Blockers(Field), (TArray<uint8>{Usable, Usable}));
 	EXPECT_EQ(Access::Heights(Field), (TArray<int16>{10, 10}));
 }
@@ -219,12 +219,12 @@ TEST_F(FieldGround, WithoutTracingTheBakeOnlyResizes)
 		SCOPED_TRACE(Field == Placed ? "ground following off" : "no world");
 		Access::Heights(Field) = {5, 6, 7};
 		Access::Blockers(Field) = {1, 2, 3};
-		Field->BakeGround();
+		Access::BakeGround(Field);
 		EXPECT_EQ(Access::Heights(Field), (TArray<int16>{5, 6, 7, 0})) << "new cells are flat";
 		EXPECT_EQ(Access::Blockers(Field), (TArray<uint8>{1, 2, 3, Usable})) << "new cells are usable";
 
 		Field->Columns = 1;
-		Field->BakeGround();
+		Access::BakeGround(Field);
 		EXPECT_EQ(Access::Heights(Field), (TArray<int16>{5, 6}));
 		EXPECT_EQ(Access::Blockers(Field), (TArray<uint8>{1, 2}));
 		Field->Columns = 2;

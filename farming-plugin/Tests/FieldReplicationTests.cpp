@@ -216,7 +216,7 @@ TEST_F(FieldSync, StageChangeIsResentEvenBelowTheGrowthThreshold)
 		Field->SyncCell(Cell, 100.0);
 		// Nothing else differs and no time has passed, so only the growth rules can answer.
 		Cell.Growth = Case.Now;
-		EXPECT_EQ(Field->NeedsCellSync(Cell, 100.0), Case.bResend);
+		EXPECT_EQ(Access::NeedsCellSync(Field, Cell, 100.0), Case.bResend);
 	}
 }
 
@@ -231,11 +231,11 @@ TEST_F(FieldSync, CellEvolvingAsPredictedIsResentOnlyAfterTwelveHours)
 	{
 		// The server's soil dries exactly as the client predicts.
 		Cell.Moisture = Field->GetMoistureAt(Cell, Hours);
-		EXPECT_FALSE(Field->NeedsCellSync(Cell, Hours)) << Hours;
+		EXPECT_FALSE(Access::NeedsCellSync(Field, Cell, Hours)) << Hours;
 	}
-	EXPECT_TRUE(Field->NeedsCellSync(Cell, 112.01));
+	EXPECT_TRUE(Access::NeedsCellSync(Field, Cell, 112.01));
 	Cell.Moisture = 0.9f - 0.06f;
-	EXPECT_TRUE(Field->NeedsCellSync(Cell, 100.0)) << "moisture drift";
+	EXPECT_TRUE(Access::NeedsCellSync(Field, Cell, 100.0)) << "moisture drift";
 }
 
 // A resting cell must not be resent on every run just because the client cannot show its exact
@@ -270,9 +270,9 @@ TEST_F(FieldSync, RestingCellsWithValuesClientsCannotShowAreNotResent)
 		ASSERT_EQ(Cell.GrowthPerHour, 0.f);
 		for (const double Hours : {100.0, 100.25, 106.0, 111.9})
 		{
-			EXPECT_FALSE(Field->NeedsCellSync(Cell, Hours)) << Hours;
+			EXPECT_FALSE(Access::NeedsCellSync(Field, Cell, Hours)) << Hours;
 		}
-		EXPECT_TRUE(Field->NeedsCellSync(Cell, 112.1)) << "the twelve-hour resend still holds";
+		EXPECT_TRUE(Access::NeedsCellSync(Field, Cell, 112.1)) << "the twelve-hour resend still holds";
 	}
 }
 

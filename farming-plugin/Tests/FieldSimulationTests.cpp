@@ -214,7 +214,7 @@ namespace FieldTest
 
 		UVellmoraFarmFieldComponent* Outdoor = Spawn();
 		UVellmoraFarmFieldComponent* Indoor = Spawn([](UVellmoraFarmFieldComponent* F) { F->bIndoor = true; });
-		EXPECT_FLOAT_EQ(Indoor->GetTemperatureAt(0.0), 21.0f);
+		EXPECT_FLOAT_EQ(Access::GetTemperatureAt(Indoor, 0.0), 21.0f);
 		for (UVellmoraFarmFieldComponent* Field : {Outdoor, Indoor})
 		{
 			Plant(Field, 0, Picky);
@@ -222,7 +222,7 @@ namespace FieldTest
 		}
 		EXPECT_FLOAT_EQ(Outdoor->FindCellEntry(0)->Growth, 0.0f);
 		EXPECT_NEAR(Indoor->FindCellEntry(0)->Growth, 0.5f, 1e-3f);
-		EXPECT_EQ(Indoor->GetFieldRainIntensity(), 0.0f);
+		EXPECT_EQ(Access::GetFieldRainIntensity(Indoor), 0.0f);
 	}
 
 	TEST_F(FieldSimulation, RipeCropRotsUnlessWitheringIsOff)
@@ -284,7 +284,7 @@ namespace FieldTest
 		ASSERT_NE(Manager, nullptr);
 		Manager->SetClockPaused(true);
 		Manager->SetRainIntensity(1.0f);
-		ASSERT_FLOAT_EQ(Outdoor->GetFieldRainIntensity(), 1.0f);
+		ASSERT_FLOAT_EQ(Access::GetFieldRainIntensity(Outdoor), 1.0f);
 		for (UVellmoraFarmFieldComponent* Field : {Outdoor, Indoor})
 		{
 			Access::LastStep(Field) = 0;
@@ -312,7 +312,7 @@ namespace FieldTest
 		Cell.Growth = 0.5f;
 		Field->SimulateTo(5.01, false);
 		EXPECT_NEAR(Field->FindCellEntry(0)->Growth, 0.75f, 1e-3f);
-		EXPECT_NEAR(Field->ComputeGrowthRate(*Field->FindCellEntry(0), 5.0), 0.05f, 1e-5f);
+		EXPECT_NEAR(Access::ComputeGrowthRate(Field, *Field->FindCellEntry(0), 5.0), 0.05f, 1e-5f);
 		Field->SimulateTo(10.11, false);
 		EXPECT_TRUE(Field->FindCellEntry(0)->HasFlag(Ripe));
 	}
@@ -411,12 +411,12 @@ namespace FieldTest
 		Run->SimulateTo((double)Steps * Step + 0.001, false);
 		ASSERT_EQ(Access::LastStep(Run), Steps);
 
-		const float Rain = Stepped->GetFieldRainIntensity();
+		const float Rain = Access::GetFieldRainIntensity(Stepped);
 		for (FVellmoraFarmCell& Cell : Access::Items(Stepped))
 		{
 			for (int64 J = 0; J < Steps; ++J)
 			{
-				Stepped->StepCell(Cell, (double)J * Step, Step, Rain);
+				Access::StepCell(Stepped, Cell, (double)J * Step, Step, Rain);
 				if (Cell.CropSlot != 0 ? !Cell.HasLivingCrop() : Cell.EmptyHours >= Settings->UntillAfterHours)
 				{
 					break;

@@ -26,6 +26,13 @@ public:
 	static int64& LastStep(UVellmoraFarmFieldComponent* Field) { return Field->LastStep; }
 	static void ClampGrid(UVellmoraFarmFieldComponent* Field) { Field->ClampGrid(); }
 	static void EndPlay(UVellmoraFarmFieldComponent* Field, EEndPlayReason::Type Reason) { Field->EndPlay(Reason); }
+	static void BakeGround(UVellmoraFarmFieldComponent* Field) { Field->BakeGround(); }
+
+	static void StepCell(UVellmoraFarmFieldComponent* Field, FVellmoraFarmCell& Cell, double Hours, float StepHours, float Rain) { Field->StepCell(Cell, Hours, StepHours, Rain); }
+	static float ComputeGrowthRate(const UVellmoraFarmFieldComponent* Field, const FVellmoraFarmCell& Cell, double Hours) { return Field->ComputeGrowthRate(Cell, Hours); }
+	static float GetTemperatureAt(const UVellmoraFarmFieldComponent* Field, double Hours) { return Field->GetTemperatureAt(Hours); }
+	static float GetFieldRainIntensity(const UVellmoraFarmFieldComponent* Field) { return Field->GetFieldRainIntensity(); }
+	static bool NeedsCellSync(const UVellmoraFarmFieldComponent* Field, const FVellmoraFarmCell& Cell, double Hours) { return Field->NeedsCellSync(Cell, Hours); }
 
 	static const TArray<FVellmoraFarmInstancePool>& Pools(const UVellmoraFarmFieldComponent* Field) { return Field->InstancePools; }
 	static const FVellmoraFarmCellVisual* Visual(const UVellmoraFarmFieldComponent* Field, int32 CellIndex) { return Field->CellVisuals.Find(CellIndex); }

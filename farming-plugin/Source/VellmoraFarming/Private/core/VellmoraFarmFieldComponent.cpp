@@ -26,10 +26,156 @@ UVellmoraFarmFieldComponent::UVellmoraFarmFieldComponent()
 	Cells.Owner = this;
 }
 
+// Lifecycle -------------------------------------------------------------------------------------
+
 void UVellmoraFarmFieldComponent::PostInitProperties()
 {
 	Super::PostInitProperties();
 	Cells.Owner = this;
+}
+
+void UVellmoraFarmFieldComponent::OnRegister()
+{
+	Super::OnRegister();
+	ClampGrid();
+	const UWorld* World = GetWorld();
+	if (World && !World->IsGameWorld() && !IsTemplate())
+	{
+		BakeGround();
+	}
+}
+
+void UVellmoraFarmFieldComponent::BeginPlay()
+{
+	Super::BeginPlay();
+	Cells.Owner = this;
+	ClampGrid();
+
+	const bool bAuthority = HasFieldAuthority();
+	UVellmoraFarmSubsystem* Subsystem = UVellmoraFarmSubsystem::Get(this);
+	if (bAuthority && Subsystem)
+	{
+		Subsystem->GetManager(true);
+	}
+
+	const int32 Count = GetCellCount();
+	if (GroundHeights.Num() != Count || CellBlockers.Num() != Count || (bAuthority && bFollowGround))
+	{
+		BakeGround();
+	}
+
+	if (Subsystem)
+	{
+		Subsystem->RegisterField(this);
+		bRegistered = true;
+	}
+	UpdateClimate();
+
+	if (bAuthority)
+	{
+		LastStep = VellmoraFieldInternal::StepIndexAt(UVellmoraFarmSubsystem::GetFarmHoursNow(this), GetStepHours());
+		UVellmoraFarmPersistence* Persistence = UVellmoraFarmPersistence::Get(this);
+		const FName Id = GetResolvedFieldId();
+		if (Persistence && Persistence->PendingFields.Contains(Id))
+		{
+			const FVellmoraFarmFieldSaveData Record = Persistence->PendingFields[Id];
+			Persistence->PendingFields.Remove(Id);
+			LoadFieldSaveData(Record);
+		}
+		else
+		{
+			if (bPreTilled)
+			{
+				for (int32 CellIndex = 0; CellIndex < Count; ++CellIndex)
+				{
+					if (CellBlockers.IsValidIndex(CellIndex) && CellBlockers[CellIndex] == VellmoraGroundCodes::Usable)
+					{
+						TillCell(CellIndex, nullptr);
+					}
+				}
+			}
+			ApplyStartingCrops();
+		}
+		RefreshIrrigation();
+	}
+
+	RebuildCellVisuals();
+}
+
+void UVellmoraFarmFieldComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+{
+	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+
+	if (HasFieldAuthority())
+	{
+		SimulationTimer += DeltaTime;
+		if (SimulationTimer >= 0.25f)
+		{
+			SimulationTimer = 0.0f;
+			const UVellmoraFarmSubsystem* Subsystem = UVellmoraFarmSubsystem::Get(this);
+			if (Subsystem && Subsystem->IrrigationVersion != SeenIrrigationVersion)
+			{
+				RefreshIrrigation();
+			}
+			SimulateTo(UVellmoraFarmSubsystem::GetFarmHoursNow(this), false);
+		}
+	}
+
+	VisualTimer += DeltaTime;
+	if (VisualTimer >= 0.25f)
+	{
+		VisualTimer = 0.0f;
+		UpdateVisuals(96);
+	}
+	FlushDirtyPools();
+}
+
+void UVellmoraFarmFieldComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	UVellmoraFarmSubsystem* Subsystem = UVellmoraFarmSubsystem::Get(this);
+	if (HasFieldAuthority() && (EndPlayReason == EEndPlayReason::LevelTransition || EndPlayReason == EEndPlayReason::RemovedFromWorld))
+	{
+		if (UVellmoraFarmPersistence* Persistence = UVellmoraFarmPersistence::Get(this))
+		{
+			FVellmoraFarmFieldSaveData Record = GetFieldSaveData();
+			if (!Record.FieldId.IsNone())
+			{
+				const FName Id = Record.FieldId;
+				Persistence->PendingFields.Add(Id, MoveTemp(Record));
+			}
+		}
+	}
+
+	if (bRegistered)
+	{
+		if (Subsystem)
+		{
+			Subsystem->RegisteredFields.RemoveAll([this](const TWeakObjectPtr<UVellmoraFarmFieldComponent>& Entry) { return Entry.Get() == this; });
+			if (const AVellmoraFarmLand* Land = Cast<AVellmoraFarmLand>(GetOwner()))
+			{
+				const TWeakObjectPtr<AVellmoraFarmLand>* Known = Subsystem->LandChunks.Find(Land->Chunk);
+				if (Known && Known->Get() == Land)
+				{
+					Subsystem->LandChunks.Remove(Land->Chunk);
+				}
+			}
+		}
+		bRegistered = false;
+	}
+
+	for (UInstancedStaticMeshComponent* Pool : PoolComponents)
+	{
+		if (Pool)
+		{
+			Pool->DestroyComponent();
+		}
+	}
+	PoolComponents.Reset();
+	InstancePools.Reset();
+	CellVisuals.Reset();
+	DirtyPools.Reset();
+
+	Super::EndPlay(EndPlayReason);
 }
 
 void UVellmoraFarmFieldComponent::Serialize(FArchive& Ar)
@@ -44,6 +190,13 @@ void UVellmoraFarmFieldComponent::GetLifetimeReplicatedProps(TArray<FLifetimePro
 	DOREPLIFETIME(UVellmoraFarmFieldComponent, Cells);
 	DOREPLIFETIME(UVellmoraFarmFieldComponent, CropTable);
 }
+
+void UVellmoraFarmFieldComponent::OnRep_CropTable()
+{
+	RebuildCellVisuals();
+}
+
+// Grid ------------------------------------------------------------------------------------------
 
 bool UVellmoraFarmFieldComponent::HasFieldAuthority() const
 {
@@ -73,8 +226,6 @@ void UVellmoraFarmFieldComponent::ClampGrid()
 		UE_LOG(LogVellmoraField, Warning, TEXT("Field %s: cell size %f must be positive; using %f."), *GetPathName(), OldSize, CellSize);
 	}
 }
-
-// Grid ------------------------------------------------------------------------------------------
 
 int32 UVellmoraFarmFieldComponent::GetCellIndex(int32 X, int32 Y) const
 {
@@ -341,155 +492,4 @@ void UVellmoraFarmFieldComponent::ApplyStartingCrops()
 			RefreshCellVisual(CellIndex);
 		}
 	}
-}
-
-// Lifecycle -------------------------------------------------------------------------------------
-
-void UVellmoraFarmFieldComponent::OnRegister()
-{
-	Super::OnRegister();
-	ClampGrid();
-	const UWorld* World = GetWorld();
-	if (World && !World->IsGameWorld() && !IsTemplate())
-	{
-		BakeGround();
-	}
-}
-
-void UVellmoraFarmFieldComponent::BeginPlay()
-{
-	Super::BeginPlay();
-	Cells.Owner = this;
-	ClampGrid();
-
-	const bool bAuthority = HasFieldAuthority();
-	UVellmoraFarmSubsystem* Subsystem = UVellmoraFarmSubsystem::Get(this);
-	if (bAuthority && Subsystem)
-	{
-		Subsystem->GetManager(true);
-	}
-
-	const int32 Count = GetCellCount();
-	if (GroundHeights.Num() != Count || CellBlockers.Num() != Count || (bAuthority && bFollowGround))
-	{
-		BakeGround();
-	}
-
-	if (Subsystem)
-	{
-		Subsystem->RegisterField(this);
-		bRegistered = true;
-	}
-	UpdateClimate();
-
-	if (bAuthority)
-	{
-		LastStep = VellmoraFieldInternal::StepIndexAt(UVellmoraFarmSubsystem::GetFarmHoursNow(this), GetStepHours());
-		UVellmoraFarmPersistence* Persistence = UVellmoraFarmPersistence::Get(this);
-		const FName Id = GetResolvedFieldId();
-		if (Persistence && Persistence->PendingFields.Contains(Id))
-		{
-			const FVellmoraFarmFieldSaveData Record = Persistence->PendingFields[Id];
-			Persistence->PendingFields.Remove(Id);
-			LoadFieldSaveData(Record);
-		}
-		else
-		{
-			if (bPreTilled)
-			{
-				for (int32 CellIndex = 0; CellIndex < Count; ++CellIndex)
-				{
-					if (CellBlockers.IsValidIndex(CellIndex) && CellBlockers[CellIndex] == VellmoraGroundCodes::Usable)
-					{
-						TillCell(CellIndex, nullptr);
-					}
-				}
-			}
-			ApplyStartingCrops();
-		}
-		RefreshIrrigation();
-	}
-
-	RebuildCellVisuals();
-}
-
-void UVellmoraFarmFieldComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
-{
-	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
-
-	if (HasFieldAuthority())
-	{
-		SimulationTimer += DeltaTime;
-		if (SimulationTimer >= 0.25f)
-		{
-			SimulationTimer = 0.0f;
-			const UVellmoraFarmSubsystem* Subsystem = UVellmoraFarmSubsystem::Get(this);
-			if (Subsystem && Subsystem->IrrigationVersion != SeenIrrigationVersion)
-			{
-				RefreshIrrigation();
-			}
-			SimulateTo(UVellmoraFarmSubsystem::GetFarmHoursNow(this), false);
-		}
-	}
-
-	VisualTimer += DeltaTime;
-	if (VisualTimer >= 0.25f)
-	{
-		VisualTimer = 0.0f;
-		UpdateVisuals(96);
-	}
-	FlushDirtyPools();
-}
-
-void UVellmoraFarmFieldComponent::OnRep_CropTable()
-{
-	RebuildCellVisuals();
-}
-
-void UVellmoraFarmFieldComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)
-{
-	UVellmoraFarmSubsystem* Subsystem = UVellmoraFarmSubsystem::Get(this);
-	if (HasFieldAuthority() && (EndPlayReason == EEndPlayReason::LevelTransition || EndPlayReason == EEndPlayReason::RemovedFromWorld))
-	{
-		if (UVellmoraFarmPersistence* Persistence = UVellmoraFarmPersistence::Get(this))
-		{
-			FVellmoraFarmFieldSaveData Record = GetFieldSaveData();
-			if (!Record.FieldId.IsNone())
-			{
-				const FName Id = Record.FieldId;
-				Persistence->PendingFields.Add(Id, MoveTemp(Record));
-			}
-		}
-	}
-
-	if (bRegistered)
-	{
-		if (Subsystem)
-		{
-			Subsystem->RegisteredFields.RemoveAll([this](const TWeakObjectPtr<UVellmoraFarmFieldComponent>& Entry) { return Entry.Get() == this; });
-			if (const AVellmoraFarmLand* Land = Cast<AVellmoraFarmLand>(GetOwner()))
-			{
-				const TWeakObjectPtr<AVellmoraFarmLand>* Known = Subsystem->LandChunks.Find(Land->Chunk);
-				if (Known && Known->Get() == Land)
-				{
-					Subsystem->LandChunks.Remove(Land->Chunk);
-				}
-			}
-		}
-		bRegistered = false;
-	}
-
-	for (UInstancedStaticMeshComponent* Pool : PoolComponents)
-	{
-		if (Pool)
-		{
-			Pool->DestroyComponent();
-		}
-	}
-	PoolComponents.Reset();
-	InstancePools.Reset();
-	CellVisuals.Reset();
-	DirtyPools.Reset();
-
-	Super::EndPlay(EndPlayReason);
 }

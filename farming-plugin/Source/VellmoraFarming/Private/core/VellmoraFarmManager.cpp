@@ -65,6 +65,98 @@ AVellmoraFarmManager::AVellmoraFarmManager()
 	RootComponent = Feedback;
 }
 
+void AVellmoraFarmManager::BeginPlay()
+{
+	Super::BeginPlay();
+
+	if (UVellmoraFarmSubsystem* Subsystem = UVellmoraFarmSubsystem::Get(this))
+	{
+		Subsystem->CachedManager = this;
+	}
+	StartClockIfNeeded();
+	FireClockEvents();
+	UpdateRainAudio();
+}
+
+void AVellmoraFarmManager::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	if (HasClockAuthority() && EndPlayReason == EEndPlayReason::LevelTransition)
+	{
+		if (UVellmoraFarmPersistence* Store = UVellmoraFarmPersistence::Get(this))
+		{
+			Store->bHasPendingClock = true;
+			Store->PendingFarmHours = FarmHours;
+			Store->PendingTimeScale = TimeScale;
+			Store->PendingRainIntensity = RainIntensity;
+			Store->PendingSeasonOverride = int32(SeasonOverride);
+		}
+	}
+	if (RainAudio)
+	{
+		RainAudio->Stop();
+	}
+	Super::EndPlay(EndPlayReason);
+}
+
+void AVellmoraFarmManager::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+
+	if (HasClockAuthority())
+	{
+		StartClockIfNeeded();
+		const double Now = UtcSecondsNow();
+		if (!bClockPaused)
+		{
+			switch (GetEffectiveTimeMode())
+			{
+			case EVellmoraFarmTimeMode::GameClock:
+				FarmHours += double(HoursPerSecond) * double(DeltaSeconds);
+				break;
+			case EVellmoraFarmTimeMode::RealTime:
+				// A system clock set back adds nothing rather than turning the farm back.
+				FarmHours += FMath::Max(Now - LastUtcSeconds, 0.0) * double(SanitizeTimeScale(TimeScale)) / SecondsPerHour;
+				break;
+			default:
+				break;
+			}
+		}
+		// Also while paused, so that paused real time is never counted later.
+		LastUtcSeconds = Now;
+
+		SyncTimer += DeltaSeconds;
+		if (SyncTimer >= SyncIntervalSeconds)
+		{
+			SyncClock();
+		}
+	}
+
+	FireClockEvents();
+}
+
+void AVellmoraFarmManager::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(AVellmoraFarmManager, SyncFarmHours);
+	DOREPLIFETIME(AVellmoraFarmManager, SyncServerTime);
+	DOREPLIFETIME(AVellmoraFarmManager, HoursPerSecond);
+	DOREPLIFETIME(AVellmoraFarmManager, TimeScale);
+	DOREPLIFETIME(AVellmoraFarmManager, RainIntensity);
+	DOREPLIFETIME(AVellmoraFarmManager, SeasonOverride);
+	DOREPLIFETIME(AVellmoraFarmManager, bClockPaused);
+}
+
+void AVellmoraFarmManager::OnRep_Clock()
+{
+	FireClockEvents();
+}
+
+void AVellmoraFarmManager::OnRep_Rain()
+{
+	UpdateRainAudio();
+	BroadcastRainIfChanged();
+}
+
 bool AVellmoraFarmManager::HasClockAuthority() const
 {
 	return HasAuthority();
@@ -210,42 +302,6 @@ void AVellmoraFarmManager::SyncClock()
 	SyncTimer = 0.f;
 	SyncServerTime = GetServerTime();
 	ForceNetUpdate();
-}
-
-void AVellmoraFarmManager::Tick(float DeltaSeconds)
-{
-	Super::Tick(DeltaSeconds);
-
-	if (HasClockAuthority())
-	{
-		StartClockIfNeeded();
-		const double Now = UtcSecondsNow();
-		if (!bClockPaused)
-		{
-			switch (GetEffectiveTimeMode())
-			{
-			case EVellmoraFarmTimeMode::GameClock:
-				FarmHours += double(HoursPerSecond) * double(DeltaSeconds);
-				break;
-			case EVellmoraFarmTimeMode::RealTime:
-				// A system clock set back adds nothing rather than turning the farm back.
-				FarmHours += FMath::Max(Now - LastUtcSeconds, 0.0) * double(SanitizeTimeScale(TimeScale)) / SecondsPerHour;
-				break;
-			default:
-				break;
-			}
-		}
-		// Also while paused, so that paused real time is never counted later.
-		LastUtcSeconds = Now;
-
-		SyncTimer += DeltaSeconds;
-		if (SyncTimer >= SyncIntervalSeconds)
-		{
-			SyncClock();
-		}
-	}
-
-	FireClockEvents();
 }
 
 void AVellmoraFarmManager::FireClockEvents()
@@ -413,17 +469,6 @@ void AVellmoraFarmManager::SetSeasonOverride(EVellmoraFarmSeason Season, bool bC
 	FireClockEvents();
 }
 
-void AVellmoraFarmManager::OnRep_Clock()
-{
-	FireClockEvents();
-}
-
-void AVellmoraFarmManager::OnRep_Rain()
-{
-	UpdateRainAudio();
-	BroadcastRainIfChanged();
-}
-
 void AVellmoraFarmManager::UpdateRainAudio()
 {
 	if (!GetWorld() || GetNetMode() == NM_DedicatedServer)
@@ -464,49 +509,4 @@ void AVellmoraFarmManager::UpdateRainAudio()
 		RainAudio->FadeIn(RainFadeSeconds, Volume, 0.f, EAudioFaderCurve::Linear);
 		bRainFadingOut = false;
 	}
-}
-
-void AVellmoraFarmManager::BeginPlay()
-{
-	Super::BeginPlay();
-
-	if (UVellmoraFarmSubsystem* Subsystem = UVellmoraFarmSubsystem::Get(this))
-	{
-		Subsystem->CachedManager = this;
-	}
-	StartClockIfNeeded();
-	FireClockEvents();
-	UpdateRainAudio();
-}
-
-void AVellmoraFarmManager::EndPlay(const EEndPlayReason::Type EndPlayReason)
-{
-	if (HasClockAuthority() && EndPlayReason == EEndPlayReason::LevelTransition)
-	{
-		if (UVellmoraFarmPersistence* Store = UVellmoraFarmPersistence::Get(this))
-		{
-			Store->bHasPendingClock = true;
-			Store->PendingFarmHours = FarmHours;
-			Store->PendingTimeScale = TimeScale;
-			Store->PendingRainIntensity = RainIntensity;
-			Store->PendingSeasonOverride = int32(SeasonOverride);
-		}
-	}
-	if (RainAudio)
-	{
-		RainAudio->Stop();
-	}
-	Super::EndPlay(EndPlayReason);
-}
-
-void AVellmoraFarmManager::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
-{
-	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
-	DOREPLIFETIME(AVellmoraFarmManager, SyncFarmHours);
-	DOREPLIFETIME(AVellmoraFarmManager, SyncServerTime);
-	DOREPLIFETIME(AVellmoraFarmManager, HoursPerSecond);
-	DOREPLIFETIME(AVellmoraFarmManager, TimeScale);
-	DOREPLIFETIME(AVellmoraFarmManager, RainIntensity);
-	DOREPLIFETIME(AVellmoraFarmManager, SeasonOverride);
-	DOREPLIFETIME(AVellmoraFarmManager, bClockPaused);
 }

@@ -82,6 +82,11 @@ UVellmoraFarmSettings::UVellmoraFarmSettings()
 	bMeshBursts = true;
 }
 
+FName UVellmoraFarmSettings::GetCategoryName() const
+{
+	return FName(TEXT("Plugins"));
+}
+
 const UVellmoraFarmSettings* UVellmoraFarmSettings::Get()
 {
 	return GetDefault<UVellmoraFarmSettings>();
@@ -90,9 +95,4 @@ const UVellmoraFarmSettings* UVellmoraFarmSettings::Get()
 FSoftObjectPath UVellmoraFarmSettings::MakeAssetPath(const FString& Folder, const FString& Name)
 {
 	return FSoftObjectPath(FString::Printf(TEXT("/VellmoraFarming/%s/%s.%s"), *Folder, *Name, *Name));
-}
-
-FName UVellmoraFarmSettings::GetCategoryName() const
-{
-	return FName(TEXT("Plugins"));
 }

@@ -47,6 +47,21 @@ namespace
 	}
 }
 
+bool UVellmoraFarmSubsystem::ShouldCreateSubsystem(UObject* Outer) const
+{
+	return Super::ShouldCreateSubsystem(Outer);
+}
+
+void UVellmoraFarmSubsystem::Deinitialize()
+{
+	// The cached manager, climate source and database end with the world; only the registries go.
+	RegisteredFields.Empty();
+	RegisteredWaterSources.Empty();
+	RegisteredSprinklers.Empty();
+	LandChunks.Empty();
+	Super::Deinitialize();
+}
+
 UVellmoraFarmSubsystem* UVellmoraFarmSubsystem::Get(const UObject* WorldContextObject)
 {
 	if (!WorldContextObject || !GEngine)
@@ -62,21 +77,6 @@ double UVellmoraFarmSubsystem::GetFarmHoursNow(const UObject* WorldContextObject
 	UVellmoraFarmSubsystem* Subsystem = Get(WorldContextObject);
 	const AVellmoraFarmManager* Manager = Subsystem ? Subsystem->GetManager(false) : nullptr;
 	return Manager ? Manager->GetFarmHours() : 0.0;
-}
-
-bool UVellmoraFarmSubsystem::ShouldCreateSubsystem(UObject* Outer) const
-{
-	return Super::ShouldCreateSubsystem(Outer);
-}
-
-void UVellmoraFarmSubsystem::Deinitialize()
-{
-	// The cached manager, climate source and database end with the world; only the registries go.
-	RegisteredFields.Empty();
-	RegisteredWaterSources.Empty();
-	RegisteredSprinklers.Empty();
-	LandChunks.Empty();
-	Super::Deinitialize();
 }
 
 AVellmoraFarmManager* UVellmoraFarmSubsystem::GetManager(bool bSpawnIfMissing)

@@ -171,12 +171,17 @@ public:
 	UFUNCTION(BlueprintPure, Category = "Farm")
 	float GetTemperature() const;
 
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
-	void ForceResync();
-
 	// Component-space centre of a cell, height 0.
 	FVector GetCellLocalCentre(int32 CellIndex) const;
 	float GetCellGroundZ(int32 CellIndex) const;
+	// Component space: the grid's rectangle, from 50 below the lowest baked ground (or 0) to 320
+	// above the highest (or 0).
+	FBox GetLocalFieldBounds() const;
+	// The lowest and highest baked ground heights, both with 0 included.
+	void GetGroundHeightRange(int32& OutLow, int32& OutHigh) const;
+
+	// Whether the owning actor has network authority.
+	bool HasFieldAuthority() const;
 
 	// Cell entries.
 	FVellmoraFarmCell* FindCellEntry(int32 CellIndex);
@@ -184,58 +189,31 @@ public:
 	FVellmoraFarmCell& AddCellEntry(int32 CellIndex);
 	void RemoveCellEntry(int32 CellIndex);
 	UVellmoraCropDefinition* GetCellCrop(int32 CellIndex) const;
-	UVellmoraCropDefinition* GetSlotCrop(uint8 Slot) const;
 	const TArray<FVellmoraFarmCell>& GetCellEntries() const { return Cells.Items; }
-	// Component space: the grid's rectangle, from 50 below the lowest baked ground (or 0) to 320
-	// above the highest (or 0).
-	FBox GetLocalFieldBounds() const;
-	// The lowest and highest baked ground heights, both with 0 included.
-	void GetGroundHeightRange(int32& OutLow, int32& OutHigh) const;
 	const TArray<UVellmoraCropDefinition*>& GetCropTable() const { return CropTable; }
-
-	// Starting state; server only.
-	void ApplyStartingCrops();
 
 	// Simulation.
 	// Brings the cells up to TargetHours; bNoRain runs the whole stretch dry (a load's catch-up).
 	void SimulateTo(double TargetHours, bool bNoRain);
-	void StepCell(FVellmoraFarmCell& Cell, double Hours, float StepHours, float Rain);
 	float GetStepHours() const;
-	float ComputeGrowthRate(const FVellmoraFarmCell& Cell, double Hours) const;
-	float GetTemperatureAt(double Hours) const;
-	float GetFieldRainIntensity() const;
-	bool HasLivingCrop(const FVellmoraFarmCell& Cell) const;
+	int64 GetLastStep() const { return LastStep; }
 	static uint32 HashMix(uint32 A, uint32 B);
 	uint32 CellHash(int32 CellIndex, uint32 Value) const;
 	uint32 GetFieldSeed() const;
-	int64 GetLastStep() const { return LastStep; }
 
 	// Replication and client extrapolation.
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	void ForceResync();
+
 	void SyncCell(FVellmoraFarmCell& Cell, double Hours);
-	bool NeedsCellSync(const FVellmoraFarmCell& Cell, double Hours) const;
+	void MarkCellChanged(FVellmoraFarmCell& Cell, bool bRefreshVisual);
 	float GetGrowthAt(const FVellmoraFarmCell& Cell, double Hours) const;
 	float GetMoistureAt(const FVellmoraFarmCell& Cell, double Hours) const;
-	void MarkCellChanged(FVellmoraFarmCell& Cell, bool bRefreshVisual);
-	static uint8 QuantiseUnit(float Value);
-	static uint16 QuantiseGrowth(float Value);
 
 	// Drawing.
-	void UpdateCellVisual(const FVellmoraFarmCell& Cell);
-	void RefreshCellVisual(int32 CellIndex);
 	void RebuildCellVisuals();
-	void UpdateVisuals(int32 MaxCells);
-	void HandleReplicatedCellItem(const FVellmoraFarmCell& Cell, bool bRemoved);
-	void FlushDirtyPools();
-	void ReleaseCellVisual(int32 CellIndex);
-	float GetCellPlantHeight(int32 CellIndex) const;
-	int16 GetOrCreatePool(UStaticMesh* Mesh, bool bSoil, bool bBlocking);
-	void PlaceInstance(FVellmoraFarmInstanceHandle& Handle, UStaticMesh* Mesh, const FTransform& Transform, bool bSoil, bool bBlocking);
-	void ReleaseInstance(FVellmoraFarmInstanceHandle& Handle);
-	void SetInstanceCustomData(const FVellmoraFarmInstanceHandle& Handle, int32 DataIndex, float Value);
 
-	// Ground and climate.
-	void BakeGround();
-	// Resamples the field's terrain offset and biome from the world's climate source.
+	// Climate: resamples the field's terrain offset and biome from the world's climate source.
 	void UpdateClimate();
 
 	// Cell checks and actions.
@@ -284,8 +262,8 @@ public:
 	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
 	void ResetField();
 
+	// The crop table slot of a crop, taken when the crop has none; 0 when the table is full.
 	uint8 AcquireCropSlot(UVellmoraCropDefinition* Crop);
-	bool HasPlantSpacing(int32 CellIndex, int32 SpacingCells, int32 IgnoreCellIndex) const;
 
 	// Lookup and interaction.
 	UFUNCTION(BlueprintPure, Category = "Farm")
@@ -313,6 +291,7 @@ public:
 	FVellmoraFarmFieldSaveData GetFieldSaveData();
 	void LoadFieldSaveData(const FVellmoraFarmFieldSaveData& Data);
 
+protected:
 	// Lifecycle.
 	virtual void PostInitProperties() override;
 	virtual void OnRegister() override;
@@ -322,10 +301,6 @@ public:
 	virtual void Serialize(FArchive& Ar) override;
 	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 
-	// Whether the owning actor has network authority.
-	bool HasFieldAuthority() const;
-
-protected:
 	UFUNCTION()
 	void OnRep_CropTable();
 
@@ -347,11 +322,39 @@ protected:
 	UPROPERTY()
 	TArray<FSoftObjectPath> CookDependencies;
 
+	// Grid and cell entries.
 	// Brings Columns, Rows and CellSize into the range a 16-bit cell index can address.
 	void ClampGrid();
-
+	UVellmoraCropDefinition* GetSlotCrop(uint8 Slot) const;
 	// Broadcasts OnCellChanged; listeners may add or remove entries.
 	void BroadcastCellChanged(int32 CellIndex);
+	// Starting state; server only.
+	void ApplyStartingCrops();
+	bool HasPlantSpacing(int32 CellIndex, int32 SpacingCells, int32 IgnoreCellIndex) const;
+
+	// Simulation.
+	void StepCell(FVellmoraFarmCell& Cell, double Hours, float StepHours, float Rain);
+	float ComputeGrowthRate(const FVellmoraFarmCell& Cell, double Hours) const;
+	float GetTemperatureAt(double Hours) const;
+	float GetFieldRainIntensity() const;
+	bool HasLivingCrop(const FVellmoraFarmCell& Cell) const;
+
+	// Replication.
+	bool NeedsCellSync(const FVellmoraFarmCell& Cell, double Hours) const;
+	static uint8 QuantiseUnit(float Value);
+	static uint16 QuantiseGrowth(float Value);
+	void HandleReplicatedCellItem(const FVellmoraFarmCell& Cell, bool bRemoved);
+
+	// Drawing.
+	void UpdateCellVisual(const FVellmoraFarmCell& Cell);
+	void RefreshCellVisual(int32 CellIndex);
+	void UpdateVisuals(int32 MaxCells);
+	void FlushDirtyPools();
+	void ReleaseCellVisual(int32 CellIndex);
+	float GetCellPlantHeight(int32 CellIndex) const;
+
+	// Ground.
+	void BakeGround();
 
 	TMap<int32, int32> CellIndexMap;
 	bool bCellIndexMapDirty = true;
@@ -368,15 +371,21 @@ protected:
 	FName Biome;
 	bool bRegistered = false;
 
-	TArray<FVellmoraFarmInstancePool> InstancePools;
-	TMap<int32, FVellmoraFarmCellVisual> CellVisuals;
-	TSet<int16> DirtyPools;
-	int32 VisualCursor = 0;
-
 	// Last accepted hand interaction per (interactor, cell), in world seconds.
 	TMap<uint64, double> InteractCooldowns;
 
 private:
+	// Drawing pools.
+	int16 GetOrCreatePool(UStaticMesh* Mesh, bool bSoil, bool bBlocking);
+	void PlaceInstance(FVellmoraFarmInstanceHandle& Handle, UStaticMesh* Mesh, const FTransform& Transform, bool bSoil, bool bBlocking);
+	void ReleaseInstance(FVellmoraFarmInstanceHandle& Handle);
+	void SetInstanceCustomData(const FVellmoraFarmInstanceHandle& Handle, int32 DataIndex, float Value);
+
 	UPROPERTY(Transient)
 	TArray<UInstancedStaticMeshComponent*> PoolComponents;
+
+	TArray<FVellmoraFarmInstancePool> InstancePools;
+	TMap<int32, FVellmoraFarmCellVisual> CellVisuals;
+	TSet<int16> DirtyPools;
+	int32 VisualCursor = 0;
 };

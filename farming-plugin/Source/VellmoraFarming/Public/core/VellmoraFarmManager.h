@@ -106,12 +106,16 @@ public:
 	// Raises the hour, day and season events for whatever changed since the previous call.
 	void FireClockEvents();
 
+	// The authoritative clock (server). Written directly by a load, which may move the clock back
+	// (unlike SetFarmHours).
+	double FarmHours = 0.0;
+
+protected:
 	virtual void BeginPlay() override;
 	virtual void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 	virtual void Tick(float DeltaSeconds) override;
 	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 
-protected:
 	UFUNCTION()
 	void OnRep_Clock();
 
@@ -147,16 +151,6 @@ protected:
 	UPROPERTY(Replicated)
 	bool bClockPaused;
 
-public:
-	// Written directly by a load, which may move the clock back (unlike SetFarmHours).
-	double FarmHours = 0.0;
-	double LastUtcSeconds = 0.0;
-	float SyncTimer = 0.f;
-	int32 LastHour = -1;
-	int32 LastDay = -1;
-	int32 LastSeason = -1;
-	float LastRainBroadcast = -1.f;
-
 private:
 	// Sets the starting clock once, on the server, on whichever comes first: a read, a change or
 	// begin play. Begin play has no order between actors, so this cannot wait for ours.
@@ -167,6 +161,17 @@ private:
 	void UpdateRainAudio();
 	void BroadcastRainIfChanged();
 	bool HasClockAuthority() const;
+
+	// UTC seconds at the last server tick.
+	double LastUtcSeconds = 0.0;
+	// Seconds since the last sync point.
+	float SyncTimer = 0.f;
+	// What the last FireClockEvents saw; -1 before the first.
+	int32 LastHour = -1;
+	int32 LastDay = -1;
+	int32 LastSeason = -1;
+	// Rain intensity last broadcast with OnRainChanged.
+	float LastRainBroadcast = -1.f;
 
 	bool bClockStarted = false;
 	// The rain loop was last told to fade out; it still reports playing until the fade ends.
