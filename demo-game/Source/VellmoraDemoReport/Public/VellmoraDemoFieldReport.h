@@ -17,6 +17,6 @@ public:
 
 	// "<field>: tilled=N bare=N growing=N thirsty=N ripe=N dead=N weeds=N growth=P%" per field, by
 	// actor name, separated by " | "; growth is the mean of the living, unripe crops.
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Demo|Report")
 	FString GetFieldStates() const;
 };

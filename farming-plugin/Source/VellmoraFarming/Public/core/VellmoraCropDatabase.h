@@ -13,12 +13,12 @@ class VELLMORAFARMING_API UVellmoraCropDatabase : public UDataAsset
 	GENERATED_BODY()
 
 public:
-	UFUNCTION(BlueprintPure, Category = "Crop")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Crop")
 	UVellmoraCropDefinition* FindCrop(FName CropId) const;
 
-	UFUNCTION(BlueprintPure, Category = "Crop")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Crop")
 	UVellmoraCropDefinition* FindCropBySeed(FName SeedItemId) const;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Crop")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop")
 	TArray<UVellmoraCropDefinition*> Crops;
 };

@@ -13,21 +13,21 @@ struct VELLMORAFARMING_API FVellmoraCropStage
 {
 	GENERATED_BODY()
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Crop")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
 	FText DisplayName;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Crop")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
 	UStaticMesh* Mesh = nullptr;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Crop")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
 	FVector Scale = FVector(1.0f, 1.0f, 1.0f);
 
 	// Growth (0..1) at which the stage begins.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Crop")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
 	float StartsAt = 0.0f;
 
 	// Fraction of Scale the mesh starts the stage at, growing to the full Scale.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Crop")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
 	float GrowFromScale = 0.8f;
 };
 
@@ -36,24 +36,24 @@ struct VELLMORAFARMING_API FVellmoraCropYield
 {
 	GENERATED_BODY()
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Crop")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
 	FName ItemId;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Crop")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
 	int32 MinCount = 1;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Crop")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
 	int32 MaxCount = 1;
 
 	// Chance 0..1 that the row gives anything.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Crop")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
 	float Chance = 1.0f;
 
 	// The row applies only at this quality or better.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Crop")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
 	EVellmoraCropQuality MinQuality = EVellmoraCropQuality::Normal;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Crop")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
 	bool bScaleWithQuality = true;
 };
 
@@ -69,153 +69,153 @@ public:
 	virtual FPrimaryAssetId GetPrimaryAssetId() const override;
 
 	// CropId, or the asset name without a leading "DA_Crop_" (any case) when CropId is None.
-	UFUNCTION(BlueprintPure, Category = "Crop")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Crop")
 	FName GetCropId() const;
 
-	UFUNCTION(BlueprintPure, Category = "Crop")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Crop")
 	FText GetDisplayNameOrId() const;
 
 	// The first yield that is neither None nor the seed; else the first yield, whatever it is.
-	UFUNCTION(BlueprintPure, Category = "Crop")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Crop")
 	FName GetProduceItemId() const;
 
 	// The last stage is reached only at full growth, whatever its StartsAt.
-	UFUNCTION(BlueprintPure, Category = "Crop")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Crop")
 	int32 GetStageIndex(float Growth) const;
 
-	UFUNCTION(BlueprintPure, Category = "Crop")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Crop")
 	bool GrowsInSeason(EVellmoraFarmSeason Season) const;
 
 	// Empty AllowedBiomes or a None biome allow everything.
-	UFUNCTION(BlueprintPure, Category = "Crop")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Crop")
 	bool AllowsBiome(FName Biome) const;
 
 	// When None the asset name stands in.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Identity")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Identity")
 	FName CropId;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Identity")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Identity")
 	FText DisplayName;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Identity")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Identity")
 	FText Description;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Identity")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Identity")
 	UTexture2D* Icon;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Identity")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Identity")
 	EVellmoraCropKind Kind;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Planting")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Planting")
 	FName SeedItemId;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Planting")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Planting")
 	FText SeedDisplayName;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Planting")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Planting")
 	UTexture2D* SeedIcon;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Planting")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Planting")
 	bool bNeedsTilledSoil;
 
 	// Minimum distance in cells to other planted crops.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Planting")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Planting")
 	int32 SpacingCells;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Planting")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Planting")
 	TArray<FName> AllowedBiomes;
 
 	// Farm hours from planting to ripe under ideal conditions.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Growth")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Growth")
 	float GrowthHours;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Growth")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Growth")
 	TArray<FVellmoraCropStage> Stages;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Growth")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Growth")
 	FVellmoraSeasonMask Seasons;
 
 	// A growing crop withers after a day out of season.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Growth")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Growth")
 	bool bWithersOutOfSeason;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Growth")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Growth")
 	float MinTemperature;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Growth")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Growth")
 	float MaxTemperature;
 
 	// Growth-rate bonus per unit of soil fertility.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Growth")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Growth")
 	float FertilityGrowthBonus;
 
 	// Below this moisture the crop stops growing and needs water.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Water")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Water")
 	float WaterNeed;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Water")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Water")
 	float IdealMoisture;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Water")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Water")
 	float WaterUse;
 
 	// 0 = never.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Water")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Water")
 	float WitherAfterDryHours;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Harvest")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
 	TArray<FVellmoraCropYield> Yields;
 
 	// Yield count factor per quality (Normal, Silver, Gold).
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, EditFixedSize, Category = "Harvest")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, EditFixedSize, Category = "Vellmora Farming|Crop|Harvest")
 	TArray<float> QualityCountMultiplier;
 
 	// None = by hand or with any tool.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Harvest")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
 	FName HarvestToolTag;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Harvest")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
 	bool bMultiHarvest;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Harvest")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
 	float RegrowHours;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Harvest")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
 	float RegrowFromGrowth;
 
 	// 0 = unlimited.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Harvest")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
 	int32 MaxHarvests;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Harvest")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
 	UStaticMesh* HarvestedMesh;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Harvest")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
 	float FertilityUse;
 
 	// 0 = never.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Harvest")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
 	float RotAfterRipeHours;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Harvest")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
 	TArray<FVellmoraCropYield> ClearYields;
 
 	// The settings' withered mesh is used when null.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Visuals")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Visuals")
 	UStaticMesh* WitheredMesh;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Visuals")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Visuals")
 	bool bRandomYaw;
 
 	// Each plant's size varies by up to plus or minus this fraction.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Visuals")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Visuals")
 	float RandomScale;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Visuals")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Visuals")
 	bool bBlocksMovement;
 
 	// Passed to whoever eats the produce.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Food")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Food")
 	TMap<FName, float> FoodEffects;
 
 	// Filled once by the field's plant-height query; never saved.

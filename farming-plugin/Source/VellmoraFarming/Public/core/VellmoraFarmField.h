@@ -18,20 +18,20 @@ class VELLMORAFARMING_API AVellmoraFarmField : public AActor
 public:
 	AVellmoraFarmField();
 
-	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	UVellmoraFarmFieldComponent* Field = nullptr;
 
-	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	UStaticMeshComponent* Frame = nullptr;
 
-	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	UBoxComponent* InteractionVolume = nullptr;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	float InteractionHeight = 220.0f;
 
 	// Call after changing the field's grid or ground at run time; the box does not follow by itself.
-	UFUNCTION(BlueprintCallable, Category = "Farm")
+	UFUNCTION(BlueprintCallable, Category = "Vellmora Farming|Field")
 	void UpdateInteractionVolume();
 
 	virtual void BeginPlay() override;

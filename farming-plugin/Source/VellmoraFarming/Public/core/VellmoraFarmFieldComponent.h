@@ -55,120 +55,120 @@ public:
 	// Largest grid a 16-bit cell index can address.
 	static constexpr int32 MaxCells = 65536;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	FName FieldId;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	int32 Columns = 8;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	int32 Rows = 6;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	float CellSize = 100.0f;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	bool bFollowGround = true;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	float GroundSearchDistance = 400.0f;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	float MaxSlopeDegrees = 28.0f;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	bool bExcludeBlockedCells = true;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	bool bPreTilled = false;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	bool bIndoor = false;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	float DryingMultiplier = 1.0f;
 
 	// Below 0: the settings' base fertility.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	float BaseFertility = -1.0f;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	float StartMoisture = 0.15f;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	FVellmoraFarmHazards Hazards;
 
 	// Empty: every crop may be planted.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	TArray<UVellmoraCropDefinition*> AllowedCrops;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	TArray<FVellmoraFarmStartingCrop> StartingCrops;
 
 	// 0: derived from the field id.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, AdvancedDisplay, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, AdvancedDisplay, Category = "Vellmora Farming|Field")
 	int32 RandomSeed = 0;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	bool bShowSoil = true;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	float SoilHeight = 8.0f;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	UStaticMesh* SoilMeshOverride = nullptr;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	float VisualOffset = 0.0f;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	EVellmoraFarmInstancing Instancing = EVellmoraFarmInstancing::Automatic;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	float CullDistance = 0.0f;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	bool bPlantsCastShadows = true;
 
-	UPROPERTY(BlueprintAssignable, Category = "Farm")
+	UPROPERTY(BlueprintAssignable, Category = "Vellmora Farming|Field")
 	FVellmoraFarmCellSignature OnCellChanged;
 
-	UPROPERTY(BlueprintAssignable, Category = "Farm")
+	UPROPERTY(BlueprintAssignable, Category = "Vellmora Farming|Field")
 	FVellmoraFarmPlantedSignature OnCropPlanted;
 
-	UPROPERTY(BlueprintAssignable, Category = "Farm")
+	UPROPERTY(BlueprintAssignable, Category = "Vellmora Farming|Field")
 	FVellmoraFarmHarvestedSignature OnCropHarvested;
 
-	UPROPERTY(BlueprintAssignable, Category = "Farm")
+	UPROPERTY(BlueprintAssignable, Category = "Vellmora Farming|Field")
 	FVellmoraFarmCropSignature OnCropRipe;
 
 	// Also raised when a ripe crop rots.
-	UPROPERTY(BlueprintAssignable, Category = "Farm")
+	UPROPERTY(BlueprintAssignable, Category = "Vellmora Farming|Field")
 	FVellmoraFarmCropSignature OnCropWithered;
 
 	// Grid.
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	int32 GetCellAt(FVector WorldLocation) const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	FVector GetCellLocation(int32 CellIndex) const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	int32 GetCellIndex(int32 X, int32 Y) const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	bool IsValidCellIndex(int32 CellIndex) const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	int32 GetCellCount() const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	FName GetBiome() const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	FName GetResolvedFieldId() const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	float GetTemperature() const;
 
 	// Component-space centre of a cell, height 0.
@@ -202,7 +202,7 @@ public:
 	uint32 GetFieldSeed() const;
 
 	// Replication and client extrapolation.
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Field")
 	void ForceResync();
 
 	void SyncCell(FVellmoraFarmCell& Cell, double Hours);
@@ -217,71 +217,71 @@ public:
 	void UpdateClimate();
 
 	// Cell checks and actions.
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	bool IsCellUsable(int32 CellIndex, FText& Reason) const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	bool CanTill(int32 CellIndex, FText& Reason) const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	bool CanPlant(int32 CellIndex, UVellmoraCropDefinition* Crop, FText& Reason) const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	bool CanHarvest(int32 CellIndex, const TArray<FName>& ToolTags, FText& Reason) const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	bool CanFertilize(int32 CellIndex, FText& Reason) const;
 
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Field")
 	bool TillCell(int32 CellIndex, AActor* Tiller);
 
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Field")
 	bool PlantCrop(int32 CellIndex, UVellmoraCropDefinition* Crop, AActor* Planter);
 
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Field")
 	bool WaterCell(int32 CellIndex, float Moisture);
 
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Field")
 	bool FertilizeCell(int32 CellIndex, float Amount);
 
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Field")
 	bool HarvestCell(int32 CellIndex, AActor* Harvester, TArray<FVellmoraFarmItemAmount>& OutYields, EVellmoraCropQuality& OutQuality);
 
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Field")
 	bool ClearCell(int32 CellIndex, TArray<FVellmoraFarmItemAmount>& OutYields);
 
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Field")
 	bool PullWeeds(int32 CellIndex);
 
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Field")
 	bool RemovePests(int32 CellIndex);
 
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Field")
 	bool ResetCell(int32 CellIndex);
 
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Field")
 	void ResetField();
 
 	// The crop table slot of a crop, taken when the crop has none; 0 when the table is full.
 	uint8 AcquireCropSlot(UVellmoraCropDefinition* Crop);
 
 	// Lookup and interaction.
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	FVellmoraFarmCellInfo GetCellInfo(int32 CellIndex) const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	bool FindCellAlongRay(FVector Start, FVector Direction, float Length, int32& OutCellIndex, FVector& OutLocation) const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	int32 GetPlantCount() const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	int32 GetDrawnInstanceCount() const;
 
-	UFUNCTION(BlueprintCallable, Category = "Farm")
+	UFUNCTION(BlueprintCallable, Category = "Vellmora Farming|Field")
 	bool VellmoraGetInteraction(APawn* Interactor, FText& Prompt);
 
-	UFUNCTION(BlueprintCallable, Category = "Farm")
+	UFUNCTION(BlueprintCallable, Category = "Vellmora Farming|Field")
 	void VellmoraInteract(APawn* Interactor);
 
 	// Irrigation.

@@ -12,6 +12,6 @@ class VELLMORAFARMING_API AVellmoraFarmLand : public AVellmoraFarmField
 	GENERATED_BODY()
 
 public:
-	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	FIntPoint Chunk = FIntPoint(0, 0);
 };

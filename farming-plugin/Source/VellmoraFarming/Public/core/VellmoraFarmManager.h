@@ -18,79 +18,79 @@ class VELLMORAFARMING_API AVellmoraFarmManager : public AActor
 public:
 	AVellmoraFarmManager();
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm|Clock")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Clock")
 	bool bOverrideTimeMode;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm|Clock", meta = (EditCondition = "bOverrideTimeMode"))
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Clock", meta = (EditCondition = "bOverrideTimeMode"))
 	EVellmoraFarmTimeMode TimeMode;
 
 	// Farm hours the clock starts at when no clock was carried over from the previous map.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Farm|Clock")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Clock")
 	float StartFarmHours;
 
-	UPROPERTY(BlueprintAssignable, Category = "Farm|Clock")
+	UPROPERTY(BlueprintAssignable, Category = "Vellmora Farming|Clock")
 	FVellmoraFarmHourSignature OnHourChanged;
 
-	UPROPERTY(BlueprintAssignable, Category = "Farm|Clock")
+	UPROPERTY(BlueprintAssignable, Category = "Vellmora Farming|Clock")
 	FVellmoraFarmDaySignature OnDayChanged;
 
-	UPROPERTY(BlueprintAssignable, Category = "Farm|Clock")
+	UPROPERTY(BlueprintAssignable, Category = "Vellmora Farming|Clock")
 	FVellmoraFarmSeasonSignature OnSeasonChanged;
 
-	UPROPERTY(BlueprintAssignable, Category = "Farm|Weather")
+	UPROPERTY(BlueprintAssignable, Category = "Vellmora Farming|Weather")
 	FVellmoraFarmRainSignature OnRainChanged;
 
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm|Clock")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Clock")
 	void AdvanceHours(float Hours);
 
 	// Ignored when it would move the clock back.
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm|Clock")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Clock")
 	void SetFarmHours(float NewFarmHours);
 
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm|Clock")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Clock")
 	void SetTimeScale(float NewTimeScale);
 
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm|Clock")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Clock")
 	void SetClockPaused(bool bPaused);
 
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm|Weather")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Weather")
 	void SetRainIntensity(float Intensity);
 
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm|Clock")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Clock")
 	void SetSeasonOverride(EVellmoraFarmSeason Season, bool bClear);
 
-	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Farm|Clock")
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly, Category = "Vellmora Farming|Clock")
 	void SimulateAllFields();
 
-	UFUNCTION(BlueprintPure, Category = "Farm|Clock", meta = (DisplayName = "Get Farm Hours"))
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Clock", meta = (DisplayName = "Get Farm Hours"))
 	float GetFarmHoursBP() const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm|Clock")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Clock")
 	int32 GetDay() const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm|Clock")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Clock")
 	int32 GetDayOfSeason() const;
 
 	// Always in 0 .. 24 (exclusive).
-	UFUNCTION(BlueprintPure, Category = "Farm|Clock")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Clock")
 	float GetHourOfDay() const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm|Clock")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Clock")
 	EVellmoraFarmSeason GetSeason() const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm|Clock")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Clock")
 	EVellmoraFarmTimeMode GetEffectiveTimeMode() const;
 
-	UFUNCTION(BlueprintPure, Category = "Farm|Clock")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Clock")
 	float GetTimeScale() const { return TimeScale; }
 
-	UFUNCTION(BlueprintPure, Category = "Farm|Clock")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Clock")
 	bool IsClockPaused() const { return bClockPaused; }
 
-	UFUNCTION(BlueprintPure, Category = "Farm|Weather")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Weather")
 	float GetRainIntensity() const { return RainIntensity; }
 
-	UFUNCTION(BlueprintPure, Category = "Farm|Feedback")
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Feedback")
 	UVellmoraFarmFeedbackComponent* GetFeedback() const { return Feedback; }
 
 	// The clock in full precision. On the server the clock is started on first read, so readers that
@@ -122,7 +122,7 @@ protected:
 	UFUNCTION()
 	void OnRep_Rain();
 
-	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Farm|Feedback")
+	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Feedback")
 	UVellmoraFarmFeedbackComponent* Feedback;
 
 	UPROPERTY(Transient)

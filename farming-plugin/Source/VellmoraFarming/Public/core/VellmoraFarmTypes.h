@@ -124,10 +124,10 @@ struct VELLMORAFARMING_API FVellmoraFarmItemAmount
 {
 	GENERATED_BODY()
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, SaveGame, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, SaveGame, Category = "Vellmora Farming|Inventory")
 	FName ItemId;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, SaveGame, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, SaveGame, Category = "Vellmora Farming|Inventory")
 	int32 Count = 0;
 };
 
@@ -136,30 +136,30 @@ struct VELLMORAFARMING_API FVellmoraFarmToolInfo
 {
 	GENERATED_BODY()
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Tool")
 	EVellmoraFarmTool Tool = EVellmoraFarmTool::Hands;
 
 	// The held item, or the manually chosen seed, fertilizer or pesticide.
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Tool")
 	FName ItemId;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Tool")
 	UVellmoraCropDefinition* SeedCrop = nullptr;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Tool")
 	float WaterCapacity = 0.0f;
 
 	// Cells around the target cell; 0 works the target cell alone.
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Tool")
 	int32 Radius = 0;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Tool")
 	float Fertility = 0.0f;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Tool")
 	TArray<FName> Tags;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Tool")
 	bool bCompostable = false;
 };
 
@@ -169,77 +169,77 @@ struct VELLMORAFARMING_API FVellmoraFarmCellInfo
 {
 	GENERATED_BODY()
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	bool bValid = false;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	int32 CellIndex = -1;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	FVector Location = FVector::ZeroVector;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	bool bTilled = false;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	UVellmoraCropDefinition* Crop = nullptr;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	EVellmoraCropState State = EVellmoraCropState::Empty;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	int32 StageIndex = 0;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	int32 StageCount = 0;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	FText StageName;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	float Growth = 0.0f;
 
 	// -1 when the crop is not growing or has no growth rate.
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	float HoursToRipe = -1.0f;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	float Moisture = 0.0f;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	bool bNeedsWater = false;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	float Fertility = 0.0f;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	EVellmoraCropQuality Quality = EVellmoraCropQuality::Normal;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	float Care = 0.0f;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	bool bWeeds = false;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	bool bPests = false;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	bool bIrrigated = false;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	bool bOutOfSeason = false;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	bool bTooCold = false;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	bool bTooHot = false;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	float Temperature = 0.0f;
 
-	UPROPERTY(BlueprintReadOnly, Category = "Farm")
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Field")
 	int32 HarvestCount = 0;
 };
 
@@ -248,22 +248,22 @@ struct VELLMORAFARMING_API FVellmoraFarmHazards
 {
 	GENERATED_BODY()
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Field")
 	bool bWeeds = false;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Field")
 	float WeedChancePerDay = 0.12f;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Field")
 	float WeedGrowthMultiplier = 0.5f;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Field")
 	bool bPests = false;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Field")
 	float PestChancePerDay = 0.06f;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Field")
 	float PestKillHours = 36.0f;
 };
 
@@ -273,25 +273,25 @@ struct VELLMORAFARMING_API FVellmoraFarmFeatures
 {
 	GENERATED_BODY()
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Features")
 	bool bSeasons = true;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Features")
 	bool bWateringNeeded = true;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Features")
 	bool bWitherAndRot = true;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Features")
 	bool bWeedsAndPests = true;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Features")
 	bool bQuality = true;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Features")
 	bool bInspectCard = true;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Features")
 	bool bHUD = true;
 };
 
@@ -300,10 +300,10 @@ struct VELLMORAFARMING_API FVellmoraFarmFeedbackAssets
 {
 	GENERATED_BODY()
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Config, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Config, Category = "Vellmora Farming|Feedback")
 	TSoftObjectPtr<USoundBase> Sound;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Config, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Config, Category = "Vellmora Farming|Feedback")
 	TSoftObjectPtr<UFXSystemAsset> Effect;
 };
 
@@ -313,16 +313,16 @@ struct VELLMORAFARMING_API FVellmoraFarmStartingCrop
 {
 	GENERATED_BODY()
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Field")
 	int32 CellIndex = -1;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Field")
 	UVellmoraCropDefinition* Crop = nullptr;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Field")
 	float Growth = 0.0f;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Field")
 	bool bWatered = true;
 };
 
@@ -331,16 +331,16 @@ struct VELLMORAFARMING_API FVellmoraSeasonMask
 {
 	GENERATED_BODY()
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
 	bool bSpring = true;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
 	bool bSummer = true;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
 	bool bAutumn = true;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Farm")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
 	bool bWinter = false;
 };
 

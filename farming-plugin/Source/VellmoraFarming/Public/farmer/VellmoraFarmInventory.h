@@ -31,21 +31,21 @@ public:
 	virtual int32 FarmAddItem_Implementation(FName ItemId, int32 Count) { return 0; }
 
 	// Puts up to Count of the item in; returns how many were taken.
-	UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Vellmora|Farming|Inventory")
+	UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Vellmora Farming|Inventory")
 	int32 FarmAddItem(FName ItemId, int32 Count);
 
 	// Takes up to Count out; returns how many were removed.
-	UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Vellmora|Farming|Inventory")
+	UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Vellmora Farming|Inventory")
 	int32 FarmRemoveItem(FName ItemId, int32 Count);
 
-	UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Vellmora|Farming|Inventory")
+	UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Vellmora Farming|Inventory")
 	int32 FarmGetItemCount(FName ItemId);
 
 	// The held item's id (None when nothing is held), with its tags in Tags.
-	UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Vellmora|Farming|Inventory")
+	UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Vellmora Farming|Inventory")
 	FName FarmGetActiveItem(TArray<FName>& Tags);
 
 	// A numeric stat of the held item; 0 when it has none.
-	UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Vellmora|Farming|Inventory")
+	UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Vellmora Farming|Inventory")
 	float FarmGetActiveItemStat(FName Stat);
 };
