@@ -13,7 +13,7 @@ namespace FieldTest
 		{
 			int16 Low, High;
 			FVector Extent;
-			double CentreZ;
+			double CenterZ;
 		};
 		for (const FCase& Case : {FCase{0, 0, FVector(500, 400, 110), 100.0}, FCase{-30, 40, FVector(500, 400, 145), 105.0}})
 		{
@@ -36,10 +36,10 @@ namespace FieldTest
 
 			UBoxComponent* Box = Actor->InteractionVolume;
 			EXPECT_EQ(Box->GetUnscaledBoxExtent(), Case.Extent) << Case.Low;
-			EXPECT_EQ(Box->GetRelativeLocation(), FVector(0, 0, Case.CentreZ)) << Case.Low;
+			EXPECT_EQ(Box->GetRelativeLocation(), FVector(0, 0, Case.CenterZ)) << Case.Low;
 			// Spans 10 below the lowest ground to InteractionHeight - 10 above the highest.
-			EXPECT_DOUBLE_EQ(Case.CentreZ - Case.Extent.Z, Case.Low - 10.0);
-			EXPECT_DOUBLE_EQ(Case.CentreZ + Case.Extent.Z, Case.High + 210.0);
+			EXPECT_DOUBLE_EQ(Case.CenterZ - Case.Extent.Z, Case.Low - 10.0);
+			EXPECT_DOUBLE_EQ(Case.CenterZ + Case.Extent.Z, Case.High + 210.0);
 
 			// Only overlaps: a visibility trace straight through the box finds nothing to stop at.
 			FHitResult Hit;

@@ -76,7 +76,7 @@ namespace
 	};
 }
 
-TEST_F(FieldSync, QuantisesRoundingHalfUpAndClamping)
+TEST_F(FieldSync, QuantizesRoundingHalfUpAndClamping)
 {
 	struct FCase
 	{

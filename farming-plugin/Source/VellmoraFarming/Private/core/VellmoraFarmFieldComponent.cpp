@@ -253,7 +253,7 @@ FName UVellmoraFarmFieldComponent::GetBiome() const
 	return Biome;
 }
 
-FVector UVellmoraFarmFieldComponent::GetCellLocalCentre(int32 CellIndex) const
+FVector UVellmoraFarmFieldComponent::GetCellLocalCenter(int32 CellIndex) const
 {
 	const int32 Width = FMath::Max(Columns, 1);
 	const int32 Column = CellIndex % Width;
@@ -292,7 +292,7 @@ FVector UVellmoraFarmFieldComponent::GetCellLocation(int32 CellIndex) const
 	{
 		return GetComponentLocation();
 	}
-	FVector Local = GetCellLocalCentre(CellIndex);
+	FVector Local = GetCellLocalCenter(CellIndex);
 	Local.Z = GetCellGroundZ(CellIndex) + VisualOffset;
 	return GetComponentTransform().TransformPosition(Local);
 }

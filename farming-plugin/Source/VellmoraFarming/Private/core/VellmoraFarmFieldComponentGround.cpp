@@ -71,9 +71,9 @@ void UVellmoraFarmFieldComponent::BakeGround()
 
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
-		const FVector Centre = GetCellLocalCentre(Index);
-		const FVector Top = ToWorld.TransformPosition(FVector(Centre.X, Centre.Y, GroundSearchDistance));
-		const FVector Bottom = ToWorld.TransformPosition(FVector(Centre.X, Centre.Y, -GroundSearchDistance));
+		const FVector Center = GetCellLocalCenter(Index);
+		const FVector Top = ToWorld.TransformPosition(FVector(Center.X, Center.Y, GroundSearchDistance));
+		const FVector Bottom = ToWorld.TransformPosition(FVector(Center.X, Center.Y, -GroundSearchDistance));
 
 		FCollisionQueryParams CellParams = BaseParams;
 		bool bRejected = false;

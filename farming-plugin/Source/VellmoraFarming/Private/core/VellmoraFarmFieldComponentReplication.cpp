@@ -14,7 +14,7 @@
 namespace
 {
 	// Round half up, then clamp; NaN reads as 0 so a bad server value never becomes a wild byte.
-	double QuantiseTo(float Value, double Scale)
+	double QuantizeTo(float Value, double Scale)
 	{
 		const double Scaled = std::floor(double(Value) * Scale + 0.5);
 		if (!(Scaled > 0.0))
@@ -41,14 +41,14 @@ namespace
 	constexpr double ResyncAfterHours = 12.0;
 }
 
-uint8 UVellmoraFarmFieldComponent::QuantiseUnit(float Value)
+uint8 UVellmoraFarmFieldComponent::QuantizeUnit(float Value)
 {
-	return uint8(QuantiseTo(Value, 255.0));
+	return uint8(QuantizeTo(Value, 255.0));
 }
 
-uint16 UVellmoraFarmFieldComponent::QuantiseGrowth(float Value)
+uint16 UVellmoraFarmFieldComponent::QuantizeGrowth(float Value)
 {
-	return uint16(QuantiseTo(Value, 65535.0));
+	return uint16(QuantizeTo(Value, 65535.0));
 }
 
 float UVellmoraFarmFieldComponent::GetGrowthAt(const FVellmoraFarmCell& Cell, double Hours) const
@@ -69,12 +69,12 @@ float UVellmoraFarmFieldComponent::GetMoistureAt(const FVellmoraFarmCell& Cell, 
 
 void UVellmoraFarmFieldComponent::SyncCell(FVellmoraFarmCell& Cell, double Hours)
 {
-	Cell.GrowthQ = QuantiseGrowth(Cell.Growth);
-	Cell.MoistureQ = QuantiseUnit(Cell.Moisture);
-	Cell.FertilityQ = QuantiseUnit(Cell.Fertility);
+	Cell.GrowthQ = QuantizeGrowth(Cell.Growth);
+	Cell.MoistureQ = QuantizeUnit(Cell.Moisture);
+	Cell.FertilityQ = QuantizeUnit(Cell.Fertility);
 	// A crop that has gained nothing yet counts as fairly cared for.
 	const float Care = Cell.CareWeight > 0.0001f ? Cell.CareSum / Cell.CareWeight : 0.75f;
-	Cell.CareQ = QuantiseUnit(Care);
+	Cell.CareQ = QuantizeUnit(Care);
 	Cell.HarvestCountQ = uint8(FMath::Clamp(Cell.HarvestCount, 0, 255));
 	Cell.SyncHours = float(Hours);
 	Cell.GrowthPerHour = ComputeGrowthRate(Cell, Hours);
@@ -103,7 +103,7 @@ bool UVellmoraFarmFieldComponent::NeedsCellSync(const FVellmoraFarmCell& Cell, d
 	// quantised range, and a cell that rests on such a value would otherwise be resent on every run.
 	const bool bRipe = (Cell.Flags & VellmoraCellFlags::Ripe) != 0;
 	const float ShownGrowth = GetGrowthAt(Cell, Hours);
-	const float SyncedGrowth = bRipe ? 1.0f : FMath::Min(QuantiseGrowth(Cell.Growth) / 65535.0f, MaxExtrapolatedGrowth);
+	const float SyncedGrowth = bRipe ? 1.0f : FMath::Min(QuantizeGrowth(Cell.Growth) / 65535.0f, MaxExtrapolatedGrowth);
 	const UVellmoraCropDefinition* Crop = GetSlotCrop(Cell.CropSlot);
 	if (Crop && Crop->GetStageIndex(SyncedGrowth) != Crop->GetStageIndex(ShownGrowth))
 	{
@@ -113,7 +113,7 @@ bool UVellmoraFarmFieldComponent::NeedsCellSync(const FVellmoraFarmCell& Cell, d
 	{
 		return true;
 	}
-	if (FMath::Abs(GetMoistureAt(Cell, Hours) - QuantiseUnit(Cell.Moisture) / 255.0f) > 0.05f)
+	if (FMath::Abs(GetMoistureAt(Cell, Hours) - QuantizeUnit(Cell.Moisture) / 255.0f) > 0.05f)
 	{
 		return true;
 	}
@@ -121,7 +121,7 @@ bool UVellmoraFarmFieldComponent::NeedsCellSync(const FVellmoraFarmCell& Cell, d
 	{
 		return true;
 	}
-	if (FMath::Abs(QuantiseUnit(Cell.Fertility) / 255.0f - Cell.FertilityQ / 255.0f) > 0.02f)
+	if (FMath::Abs(QuantizeUnit(Cell.Fertility) / 255.0f - Cell.FertilityQ / 255.0f) > 0.02f)
 	{
 		return true;
 	}
@@ -161,7 +161,7 @@ void UVellmoraFarmFieldComponent::ForceResync()
 namespace
 {
 	// Rates and times arrive from the network; a non-finite one would poison every extrapolation.
-	void SanitiseReceived(FVellmoraFarmCell& Cell)
+	void SanitizeReceived(FVellmoraFarmCell& Cell)
 	{
 		for (float* Value : {&Cell.SyncHours, &Cell.GrowthPerHour, &Cell.MoisturePerHour})
 		{
@@ -177,7 +177,7 @@ void FVellmoraFarmCell::PostReplicatedAdd(const FVellmoraFarmCellArray& InArrayS
 {
 	if (InArraySerializer.Owner)
 	{
-		SanitiseReceived(*this);
+		SanitizeReceived(*this);
 		InArraySerializer.Owner->HandleReplicatedCellItem(*this, false);
 	}
 }

@@ -253,7 +253,7 @@ void UVellmoraFarmFieldComponent::UpdateCellVisual(const FVellmoraFarmCell& Cell
 	Visual.ShownMoisture = Moisture;
 	Visual.ShownGrowth = Growth;
 
-	const FVector Center = GetCellLocalCentre(CellIndex);
+	const FVector Center = GetCellLocalCenter(CellIndex);
 	const float X = Center.X;
 	const float Y = Center.Y;
 	const float BaseZ = Cell.GroundZ + VisualOffset;

@@ -172,7 +172,7 @@ public:
 	float GetTemperature() const;
 
 	// Component-space centre of a cell, height 0.
-	FVector GetCellLocalCentre(int32 CellIndex) const;
+	FVector GetCellLocalCenter(int32 CellIndex) const;
 	float GetCellGroundZ(int32 CellIndex) const;
 	// Component space: the grid's rectangle, from 50 below the lowest baked ground (or 0) to 320
 	// above the highest (or 0).
@@ -341,8 +341,8 @@ protected:
 
 	// Replication.
 	bool NeedsCellSync(const FVellmoraFarmCell& Cell, double Hours) const;
-	static uint8 QuantiseUnit(float Value);
-	static uint16 QuantiseGrowth(float Value);
+	static uint8 QuantizeUnit(float Value);
+	static uint16 QuantizeGrowth(float Value);
 	void HandleReplicatedCellItem(const FVellmoraFarmCell& Cell, bool bRemoved);
 
 	// Drawing.
