@@ -1,36 +1,5 @@
 #include "core/VellmoraCropDefinition.h"
 
-UVellmoraCropDefinition::UVellmoraCropDefinition()
-{
-	Icon = nullptr;
-	Kind = EVellmoraCropKind::Crop;
-	SeedIcon = nullptr;
-	bNeedsTilledSoil = true;
-	SpacingCells = 0;
-	GrowthHours = 48.0f;
-	bWithersOutOfSeason = false;
-	MinTemperature = 4.0f;
-	MaxTemperature = 36.0f;
-	FertilityGrowthBonus = 0.4f;
-	WaterNeed = 0.25f;
-	IdealMoisture = 0.55f;
-	WaterUse = 1.0f;
-	WitherAfterDryHours = 30.0f;
-	QualityCountMultiplier = {1.0f, 1.25f, 1.6f};
-	bMultiHarvest = false;
-	RegrowHours = 24.0f;
-	RegrowFromGrowth = 0.7f;
-	MaxHarvests = 0;
-	HarvestedMesh = nullptr;
-	FertilityUse = 0.1f;
-	RotAfterRipeHours = 72.0f;
-	WitheredMesh = nullptr;
-	bRandomYaw = true;
-	RandomScale = 0.08f;
-	bBlocksMovement = false;
-	CachedPlantHeight = -1.0f;
-}
-
 FPrimaryAssetId UVellmoraCropDefinition::GetPrimaryAssetId() const
 {
 	return FPrimaryAssetId(FPrimaryAssetType(TEXT("VellmoraCrop")), GetFName());

@@ -42,18 +42,6 @@ namespace
 }
 
 AVellmoraFarmManager::AVellmoraFarmManager()
-	: bOverrideTimeMode(false)
-	, TimeMode(EVellmoraFarmTimeMode::GameClock)
-	, StartFarmHours(0.f)
-	, Feedback(nullptr)
-	, RainAudio(nullptr)
-	, SyncFarmHours(0.0)
-	, SyncServerTime(0.0)
-	, HoursPerSecond(0.f)
-	, TimeScale(1.f)
-	, RainIntensity(0.f)
-	, SeasonOverride(-1)
-	, bClockPaused(false)
 {
 	bReplicates = true;
 	bAlwaysRelevant = true;

@@ -17,48 +17,6 @@ namespace
 UVellmoraFarmSettings::UVellmoraFarmSettings()
 {
 	CropDatabase = MakeAssetPath(TEXT("Data"), TEXT("DA_VellmoraFarm_CropDatabase"));
-	TimeMode = EVellmoraFarmTimeMode::GameClock;
-	RealSecondsPerGameHour = 60.0f;
-	DefaultTimeScale = 1.0f;
-	StartHourOfDay = 7.0f;
-	DaysPerSeason = 7;
-	StartSeason = EVellmoraFarmSeason::Spring;
-	bGrowWhileGameClosed = false;
-	MaxCatchUpHours = 2880.0f;
-	SimulationStepHours = 0.1f;
-	SeasonTemperatures = TArray<float>(DefaultSeasonTemperatures, (int32)UE_ARRAY_COUNT(DefaultSeasonTemperatures));
-	IndoorTemperature = 20.0f;
-	bUseTerrainClimate = true;
-	TerrainColdOffset = -14.0f;
-	TerrainHotOffset = 12.0f;
-	DryingPerHour = 0.025f;
-	HeatDryingPerDegree = 0.04f;
-	RainWettingPerHour = 0.8f;
-	BaseFertility = 0.3f;
-	UntillAfterHours = 72.0f;
-	bAllowFreeTilling = true;
-	bTillLandscape = true;
-	TillableTag = FName(TEXT("VellmoraTillable"));
-	bTillAnyStaticSurface = false;
-	FreeLandCellSize = 100.0f;
-	FreeLandChunkCells = 8;
-	MaxSlopeDegrees = 28.0f;
-	HoeTag = FName(TEXT("Tool.Hoe"));
-	WateringCanTag = FName(TEXT("Tool.WateringCan"));
-	SickleTag = FName(TEXT("Tool.Sickle"));
-	FertilizerTag = FName(TEXT("Farm.Fertilizer"));
-	PesticideTag = FName(TEXT("Farm.Pesticide"));
-	CompostableTag = FName(TEXT("Farm.Compostable"));
-	WaterCapacityStat = FName(TEXT("WaterCapacity"));
-	WaterRadiusStat = FName(TEXT("WaterRadius"));
-	TillRadiusStat = FName(TEXT("TillRadius"));
-	FertilityStat = FName(TEXT("Fertility"));
-	UseKey = FKey(TEXT("LeftMouseButton"));
-	UseGamepadKey = FKey(TEXT("Gamepad_RightTrigger"));
-	InteractKey = FKey(TEXT("E"));
-	InteractGamepadKey = FKey(TEXT("Gamepad_FaceButton_Left"));
-	InspectWidgetClass = FSoftClassPath(TEXT("/VellmoraFarming/Widgets/WBP_VellmoraFarm_Inspect.WBP_VellmoraFarm_Inspect_C"));
-	HUDWidgetClass = FSoftClassPath(TEXT("/VellmoraFarming/Widgets/WBP_VellmoraFarm_HUD.WBP_VellmoraFarm_HUD_C"));
 	SoilMesh = MakeAssetPath(TEXT("Meshes"), TEXT("SM_Soil_Tilled_A"));
 	WeedsMesh = MakeAssetPath(TEXT("Meshes"), TEXT("SM_Weeds_A"));
 	PestsMesh = MakeAssetPath(TEXT("Meshes"), TEXT("SM_Pests_A"));
@@ -79,7 +37,6 @@ UVellmoraFarmSettings::UVellmoraFarmSettings()
 	Refill = SoundOnly(TEXT("S_VellmoraFarm_Refill"));
 	Failed = SoundOnly(TEXT("S_VellmoraFarm_Failed"));
 	RainLoop = MakeAssetPath(TEXT("Sounds"), TEXT("S_VellmoraFarm_RainLoop"));
-	bMeshBursts = true;
 }
 
 FName UVellmoraFarmSettings::GetCategoryName() const

@@ -64,8 +64,6 @@ class VELLMORAFARMING_API UVellmoraCropDefinition : public UPrimaryDataAsset
 	GENERATED_BODY()
 
 public:
-	UVellmoraCropDefinition();
-
 	virtual FPrimaryAssetId GetPrimaryAssetId() const override;
 
 	// CropId, or the asset name without a leading "DA_Crop_" (any case) when CropId is None.
@@ -101,10 +99,10 @@ public:
 	FText Description;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Identity")
-	UTexture2D* Icon;
+	UTexture2D* Icon = nullptr;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Identity")
-	EVellmoraCropKind Kind;
+	EVellmoraCropKind Kind = EVellmoraCropKind::Crop;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Planting")
 	FName SeedItemId;
@@ -113,21 +111,21 @@ public:
 	FText SeedDisplayName;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Planting")
-	UTexture2D* SeedIcon;
+	UTexture2D* SeedIcon = nullptr;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Planting")
-	bool bNeedsTilledSoil;
+	bool bNeedsTilledSoil = true;
 
 	// Minimum distance in cells to other planted crops.
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Planting")
-	int32 SpacingCells;
+	int32 SpacingCells = 0;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Planting")
 	TArray<FName> AllowedBiomes;
 
 	// Farm hours from planting to ripe under ideal conditions.
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Growth")
-	float GrowthHours;
+	float GrowthHours = 48.0f;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Growth")
 	TArray<FVellmoraCropStage> Stages;
@@ -137,87 +135,87 @@ public:
 
 	// A growing crop withers after a day out of season.
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Growth")
-	bool bWithersOutOfSeason;
+	bool bWithersOutOfSeason = false;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Growth")
-	float MinTemperature;
+	float MinTemperature = 4.0f;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Growth")
-	float MaxTemperature;
+	float MaxTemperature = 36.0f;
 
 	// Growth-rate bonus per unit of soil fertility.
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Growth")
-	float FertilityGrowthBonus;
+	float FertilityGrowthBonus = 0.4f;
 
 	// Below this moisture the crop stops growing and needs water.
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Water")
-	float WaterNeed;
+	float WaterNeed = 0.25f;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Water")
-	float IdealMoisture;
+	float IdealMoisture = 0.55f;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Water")
-	float WaterUse;
+	float WaterUse = 1.0f;
 
 	// 0 = never.
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Water")
-	float WitherAfterDryHours;
+	float WitherAfterDryHours = 30.0f;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
 	TArray<FVellmoraCropYield> Yields;
 
 	// Yield count factor per quality (Normal, Silver, Gold).
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, EditFixedSize, Category = "Vellmora Farming|Crop|Harvest")
-	TArray<float> QualityCountMultiplier;
+	TArray<float> QualityCountMultiplier = {1.0f, 1.25f, 1.6f};
 
 	// None = by hand or with any tool.
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
 	FName HarvestToolTag;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
-	bool bMultiHarvest;
+	bool bMultiHarvest = false;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
-	float RegrowHours;
+	float RegrowHours = 24.0f;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
-	float RegrowFromGrowth;
+	float RegrowFromGrowth = 0.7f;
 
 	// 0 = unlimited.
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
-	int32 MaxHarvests;
+	int32 MaxHarvests = 0;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
-	UStaticMesh* HarvestedMesh;
+	UStaticMesh* HarvestedMesh = nullptr;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
-	float FertilityUse;
+	float FertilityUse = 0.1f;
 
 	// 0 = never.
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
-	float RotAfterRipeHours;
+	float RotAfterRipeHours = 72.0f;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
 	TArray<FVellmoraCropYield> ClearYields;
 
 	// The settings' withered mesh is used when null.
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Visuals")
-	UStaticMesh* WitheredMesh;
+	UStaticMesh* WitheredMesh = nullptr;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Visuals")
-	bool bRandomYaw;
+	bool bRandomYaw = true;
 
 	// Each plant's size varies by up to plus or minus this fraction.
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Visuals")
-	float RandomScale;
+	float RandomScale = 0.08f;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Visuals")
-	bool bBlocksMovement;
+	bool bBlocksMovement = false;
 
 	// Passed to whoever eats the produce.
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Food")
 	TMap<FName, float> FoodEffects;
 
 	// Filled once by the field's plant-height query; never saved.
-	mutable float CachedPlantHeight;
+	mutable float CachedPlantHeight = -1.0f;
 };

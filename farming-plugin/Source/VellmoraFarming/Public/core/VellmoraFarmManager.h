@@ -19,14 +19,14 @@ public:
 	AVellmoraFarmManager();
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Clock")
-	bool bOverrideTimeMode;
+	bool bOverrideTimeMode = false;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Clock", meta = (EditCondition = "bOverrideTimeMode"))
-	EVellmoraFarmTimeMode TimeMode;
+	EVellmoraFarmTimeMode TimeMode = EVellmoraFarmTimeMode::GameClock;
 
 	// Farm hours the clock starts at when no clock was carried over from the previous map.
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Clock")
-	float StartFarmHours;
+	float StartFarmHours = 0.f;
 
 	UPROPERTY(BlueprintAssignable, Category = "Vellmora Farming|Clock")
 	FVellmoraFarmHourSignature OnHourChanged;
@@ -123,33 +123,33 @@ protected:
 	void OnRep_Rain();
 
 	UPROPERTY(VisibleAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Feedback")
-	UVellmoraFarmFeedbackComponent* Feedback;
+	UVellmoraFarmFeedbackComponent* Feedback = nullptr;
 
 	UPROPERTY(Transient)
-	UAudioComponent* RainAudio;
+	UAudioComponent* RainAudio = nullptr;
 
 	UPROPERTY(ReplicatedUsing = OnRep_Clock)
-	double SyncFarmHours;
+	double SyncFarmHours = 0.0;
 
 	// Server world time in seconds at the last sync point.
 	UPROPERTY(ReplicatedUsing = OnRep_Clock)
-	double SyncServerTime;
+	double SyncServerTime = 0.0;
 
 	UPROPERTY(ReplicatedUsing = OnRep_Clock)
-	float HoursPerSecond;
+	float HoursPerSecond = 0.f;
 
 	UPROPERTY(Replicated)
-	float TimeScale;
+	float TimeScale = 1.f;
 
 	UPROPERTY(ReplicatedUsing = OnRep_Rain)
-	float RainIntensity;
+	float RainIntensity = 0.f;
 
 	// -1 for none, else an EVellmoraFarmSeason.
 	UPROPERTY(Replicated)
-	int8 SeasonOverride;
+	int8 SeasonOverride = -1;
 
 	UPROPERTY(Replicated)
-	bool bClockPaused;
+	bool bClockPaused = false;
 
 private:
 	// Sets the starting clock once, on the server, on whichever comes first: a read, a change or

@@ -38,145 +38,145 @@ public:
 	TSoftObjectPtr<UVellmoraCropDatabase> CropDatabase;
 
 	UPROPERTY(Config, EditAnywhere, Category = "Clock")
-	EVellmoraFarmTimeMode TimeMode;
+	EVellmoraFarmTimeMode TimeMode = EVellmoraFarmTimeMode::GameClock;
 
 	// Real seconds per farm hour in game-clock mode at time scale 1.
 	UPROPERTY(Config, EditAnywhere, Category = "Clock")
-	float RealSecondsPerGameHour;
+	float RealSecondsPerGameHour = 60.0f;
 
 	UPROPERTY(Config, EditAnywhere, Category = "Clock")
-	float DefaultTimeScale;
+	float DefaultTimeScale = 1.0f;
 
 	// Hour of day at farm hour 0.
 	UPROPERTY(Config, EditAnywhere, Category = "Clock")
-	float StartHourOfDay;
+	float StartHourOfDay = 7.0f;
 
 	UPROPERTY(Config, EditAnywhere, Category = "Features")
 	FVellmoraFarmFeatures Features;
 
 	UPROPERTY(Config, EditAnywhere, Category = "Seasons")
-	int32 DaysPerSeason;
+	int32 DaysPerSeason = 7;
 
 	// Season of farm day 1.
 	UPROPERTY(Config, EditAnywhere, Category = "Seasons")
-	EVellmoraFarmSeason StartSeason;
+	EVellmoraFarmSeason StartSeason = EVellmoraFarmSeason::Spring;
 
 	// A load in game-clock mode also adds the time the game was closed.
 	UPROPERTY(Config, EditAnywhere, Category = "Clock")
-	bool bGrowWhileGameClosed;
+	bool bGrowWhileGameClosed = false;
 
 	// Longest stretch of farm hours simulated in one catch-up.
 	UPROPERTY(Config, EditAnywhere, Category = "Simulation")
-	float MaxCatchUpHours;
+	float MaxCatchUpHours = 2880.0f;
 
 	// Readers clamp it to 0.02 .. 2.
 	UPROPERTY(Config, EditAnywhere, AdvancedDisplay, Category = "Simulation")
-	float SimulationStepHours;
+	float SimulationStepHours = 0.1f;
 
 	// Outdoor degrees per season, in season order.
 	UPROPERTY(Config, EditAnywhere, EditFixedSize, Category = "Climate")
-	TArray<float> SeasonTemperatures;
+	TArray<float> SeasonTemperatures = TArray<float>(DefaultSeasonTemperatures, (int32)UE_ARRAY_COUNT(DefaultSeasonTemperatures));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Climate")
-	float IndoorTemperature;
+	float IndoorTemperature = 20.0f;
 
 	UPROPERTY(Config, EditAnywhere, Category = "Climate")
-	bool bUseTerrainClimate;
+	bool bUseTerrainClimate = true;
 
 	// Offset where the climate source reports temperature 0.
 	UPROPERTY(Config, EditAnywhere, Category = "Climate")
-	float TerrainColdOffset;
+	float TerrainColdOffset = -14.0f;
 
 	// Offset where the climate source reports temperature 1.
 	UPROPERTY(Config, EditAnywhere, Category = "Climate")
-	float TerrainHotOffset;
+	float TerrainHotOffset = 12.0f;
 
 	UPROPERTY(Config, EditAnywhere, Category = "Soil")
-	float DryingPerHour;
+	float DryingPerHour = 0.025f;
 
 	UPROPERTY(Config, EditAnywhere, Category = "Soil")
-	float HeatDryingPerDegree;
+	float HeatDryingPerDegree = 0.04f;
 
 	UPROPERTY(Config, EditAnywhere, Category = "Soil")
-	float RainWettingPerHour;
+	float RainWettingPerHour = 0.8f;
 
 	// Fertility of newly tilled soil when the field sets none.
 	UPROPERTY(Config, EditAnywhere, Category = "Soil")
-	float BaseFertility;
+	float BaseFertility = 0.3f;
 
 	// A tilled cell without a crop falls back to untilled ground after this many farm hours.
 	UPROPERTY(Config, EditAnywhere, Category = "Soil")
-	float UntillAfterHours;
+	float UntillAfterHours = 72.0f;
 
 	UPROPERTY(Config, EditAnywhere, Category = "Free Land")
-	bool bAllowFreeTilling;
+	bool bAllowFreeTilling = true;
 
 	UPROPERTY(Config, EditAnywhere, Category = "Free Land")
-	bool bTillLandscape;
+	bool bTillLandscape = true;
 
 	UPROPERTY(Config, EditAnywhere, Category = "Free Land")
-	FName TillableTag;
+	FName TillableTag = FName(TEXT("VellmoraTillable"));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Free Land")
-	bool bTillAnyStaticSurface;
+	bool bTillAnyStaticSurface = false;
 
 	// World units; readers use at least 20.
 	UPROPERTY(Config, EditAnywhere, Category = "Free Land")
-	float FreeLandCellSize;
+	float FreeLandCellSize = 100.0f;
 
 	UPROPERTY(Config, EditAnywhere, Category = "Free Land")
-	int32 FreeLandChunkCells;
+	int32 FreeLandChunkCells = 8;
 
 	UPROPERTY(Config, EditAnywhere, Category = "Free Land")
-	float MaxSlopeDegrees;
+	float MaxSlopeDegrees = 28.0f;
 
 	UPROPERTY(Config, EditAnywhere, Category = "Tools")
-	FName HoeTag;
+	FName HoeTag = FName(TEXT("Tool.Hoe"));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Tools")
-	FName WateringCanTag;
+	FName WateringCanTag = FName(TEXT("Tool.WateringCan"));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Tools")
-	FName SickleTag;
+	FName SickleTag = FName(TEXT("Tool.Sickle"));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Tools")
-	FName FertilizerTag;
+	FName FertilizerTag = FName(TEXT("Farm.Fertilizer"));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Tools")
-	FName PesticideTag;
+	FName PesticideTag = FName(TEXT("Farm.Pesticide"));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Tools")
-	FName CompostableTag;
+	FName CompostableTag = FName(TEXT("Farm.Compostable"));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Tools")
-	FName WaterCapacityStat;
+	FName WaterCapacityStat = FName(TEXT("WaterCapacity"));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Tools")
-	FName WaterRadiusStat;
+	FName WaterRadiusStat = FName(TEXT("WaterRadius"));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Tools")
-	FName TillRadiusStat;
+	FName TillRadiusStat = FName(TEXT("TillRadius"));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Tools")
-	FName FertilityStat;
+	FName FertilityStat = FName(TEXT("Fertility"));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Input")
-	FKey UseKey;
+	FKey UseKey = FKey(TEXT("LeftMouseButton"));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Input")
-	FKey UseGamepadKey;
+	FKey UseGamepadKey = FKey(TEXT("Gamepad_RightTrigger"));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Input")
-	FKey InteractKey;
+	FKey InteractKey = FKey(TEXT("E"));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Input")
-	FKey InteractGamepadKey;
+	FKey InteractGamepadKey = FKey(TEXT("Gamepad_FaceButton_Left"));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Widgets")
-	FSoftClassPath InspectWidgetClass;
+	FSoftClassPath InspectWidgetClass = FSoftClassPath(TEXT("/VellmoraFarming/Widgets/WBP_VellmoraFarm_Inspect.WBP_VellmoraFarm_Inspect_C"));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Widgets")
-	FSoftClassPath HUDWidgetClass;
+	FSoftClassPath HUDWidgetClass = FSoftClassPath(TEXT("/VellmoraFarming/Widgets/WBP_VellmoraFarm_HUD.WBP_VellmoraFarm_HUD_C"));
 
 	UPROPERTY(Config, EditAnywhere, Category = "Meshes")
 	TSoftObjectPtr<UStaticMesh> SoilMesh;
@@ -226,5 +226,5 @@ public:
 	TSoftObjectPtr<USoundBase> RainLoop;
 
 	UPROPERTY(Config, EditAnywhere, Category = "Feedback")
-	bool bMeshBursts;
+	bool bMeshBursts = true;
 };
