@@ -1,11 +1,8 @@
 #include "core/VellmoraFarmSubsystem.h"
 
 #include "Engine/Engine.h"
-#include "Engine/Level.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
-#include "Misc/PackageName.h"
-#include "UObject/Package.h"
 #include "core/VellmoraCropDatabase.h"
 #include "core/VellmoraFarmFieldComponent.h"
 #include "core/VellmoraFarmLand.h"
@@ -19,32 +16,6 @@ namespace
 {
 	// Automatic climate searches walk every actor, so they run at most this often.
 	constexpr double ClimateSearchIntervalSeconds = 5.0;
-
-	// The short name of the level that holds Actor, without the play-in-editor prefix, so a level
-	// gives the same ids in the editor as in a packaged game.
-	FString GetMapShortName(const AActor* Actor)
-	{
-		const ULevel* Level = Actor->GetLevel();
-		const UPackage* Package = Level ? Level->GetOutermost() : nullptr;
-		if (!Package)
-		{
-			return FString();
-		}
-		return UWorld::RemovePIEPrefix(FPackageName::GetShortName(Package->GetName()));
-	}
-
-	FName GetFieldIdentity(const UVellmoraFarmFieldComponent* Field)
-	{
-		if (!Field->FieldId.IsNone())
-		{
-			return Field->FieldId;
-		}
-		if (const AActor* Owner = Field->GetOwner())
-		{
-			return FName(*FString::Printf(TEXT("%s.%s"), *GetMapShortName(Owner), *Owner->GetName()));
-		}
-		return Field->GetFName();
-	}
 }
 
 bool UVellmoraFarmSubsystem::ShouldCreateSubsystem(UObject* Outer) const
@@ -154,7 +125,7 @@ UVellmoraFarmFieldComponent* UVellmoraFarmSubsystem::FindFieldById(FName Id) con
 	for (const TWeakObjectPtr<UVellmoraFarmFieldComponent>& Entry : RegisteredFields)
 	{
 		UVellmoraFarmFieldComponent* Field = Entry.Get();
-		if (Field && GetFieldIdentity(Field) == Id)
+		if (Field && Field->GetResolvedFieldId() == Id)
 		{
 			return Field;
 		}
