@@ -1,8 +1,10 @@
 #include "core/VellmoraCropDefinition.h"
 
+static const FName NAME_VellmoraCrop(TEXT("VellmoraCrop"));
+
 FPrimaryAssetId UVellmoraCropDefinition::GetPrimaryAssetId() const
 {
-	return FPrimaryAssetId(FPrimaryAssetType(TEXT("VellmoraCrop")), GetFName());
+	return FPrimaryAssetId(FPrimaryAssetType(NAME_VellmoraCrop), GetFName());
 }
 
 FName UVellmoraCropDefinition::GetCropId() const

@@ -15,16 +15,13 @@
 #include "LandscapeHeightfieldCollisionComponent.h"
 #include "WorldCollision.h"
 
+// Names the bake's traces for whoever inspects collision queries.
+static const FName NAME_VellmoraFarmGround(TEXT("VellmoraFarmGround"));
+
 namespace
 {
 	// Each rejected hit costs a trace; a pile of props deeper than this leaves the cell blocked.
 	constexpr int32 MaxGroundTraces = 4;
-
-	const FName& GroundTraceTag()
-	{
-		static const FName Tag(TEXT("VellmoraFarmGround"));
-		return Tag;
-	}
 
 	bool IsLandscape(const UPrimitiveComponent* Component)
 	{
@@ -61,7 +58,7 @@ void UVellmoraFarmFieldComponent::BakeGround()
 	}
 
 	const FTransform& ToWorld = GetComponentTransform();
-	const FCollisionQueryParams BaseParams(GroundTraceTag(), false, GetOwner());
+	const FCollisionQueryParams BaseParams(NAME_VellmoraFarmGround, false, GetOwner());
 	const FCollisionObjectQueryParams GroundObjects(ECC_WorldStatic);
 	FCollisionObjectQueryParams BlockerObjects(ECC_WorldStatic);
 	BlockerObjects.AddObjectTypesToQuery(ECC_WorldDynamic);

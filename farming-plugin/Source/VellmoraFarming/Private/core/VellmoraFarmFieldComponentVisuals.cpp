@@ -14,6 +14,8 @@
 
 #include <limits>
 
+static const FName NAME_BlockAll(TEXT("BlockAll"));
+
 namespace
 {
 	constexpr int32 MaxInstancePools = 30000;
@@ -118,7 +120,7 @@ int16 UVellmoraFarmFieldComponent::GetOrCreatePool(UStaticMesh* Mesh, bool bSoil
 	Component->SetGenerateOverlapEvents(false);
 	if (bBlocking)
 	{
-		Component->SetCollisionProfileName(FName(TEXT("BlockAll")));
+		Component->SetCollisionProfileName(NAME_BlockAll);
 	}
 	else
 	{

@@ -4,6 +4,8 @@
 #include "Sound/SoundBase.h"
 #include "core/VellmoraCropDatabase.h"
 
+static const FName NAME_Plugins(TEXT("Plugins"));
+
 namespace
 {
 	FVellmoraFarmFeedbackAssets SoundOnly(const TCHAR* SoundName)
@@ -41,7 +43,7 @@ UVellmoraFarmSettings::UVellmoraFarmSettings()
 
 FName UVellmoraFarmSettings::GetCategoryName() const
 {
-	return FName(TEXT("Plugins"));
+	return NAME_Plugins;
 }
 
 const UVellmoraFarmSettings* UVellmoraFarmSettings::Get()

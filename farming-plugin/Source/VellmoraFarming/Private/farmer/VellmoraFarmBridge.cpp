@@ -27,6 +27,18 @@ namespace VellmoraFarmBridge
 
 	namespace
 	{
+		// Parameter, property and function names of the contracts that only this file uses.
+		const FName NAME_ItemId(TEXT("ItemId"));
+		const FName NAME_Count(TEXT("Count"));
+		const FName NAME_Stat(TEXT("Stat"));
+		const FName NAME_Amount(TEXT("Amount"));
+		const FName NAME_Effects(TEXT("Effects"));
+		const FName NAME_WorldLocation(TEXT("WorldLocation"));
+		const FName NAME_Item(TEXT("Item"));
+		const FName NAME_GetItemId(TEXT("GetItemId"));
+		const FName NAME_CanConsumeItem(TEXT("CanConsumeItem"));
+		const FName NAME_ApplyItemEffects(TEXT("ApplyItemEffects"));
+
 		// Case-insensitive, since FString compares and hashes without regard to case.
 		TSet<FString>& ReportedMismatches()
 		{
@@ -196,8 +208,8 @@ namespace VellmoraFarmBridge
 			// A negative count would ask the other side to do the opposite.
 			const int32 Asked = FMath::Max(Count, 0);
 			TArray<FArgument> Arguments;
-			Arguments.Add(FArgument::MakeName(FName(TEXT("ItemId")), ItemId));
-			Arguments.Add(FArgument::MakeInt(FName(TEXT("Count")), Asked));
+			Arguments.Add(FArgument::MakeName(NAME_ItemId, ItemId));
+			Arguments.Add(FArgument::MakeInt(NAME_Count, Asked));
 			FResult Result(EValueKind::Int);
 			if (!InvokeByName(Owner, Function, Arguments, &Result))
 			{
@@ -628,7 +640,7 @@ namespace VellmoraFarmBridge
 	{
 		OutCount = 0;
 		TArray<FArgument> Arguments;
-		Arguments.Add(FArgument::MakeName(FName(TEXT("ItemId")), ItemId));
+		Arguments.Add(FArgument::MakeName(NAME_ItemId, ItemId));
 		FResult Result(EValueKind::Int);
 		if (!CallOnStart(Start, NAME_GetItemCountById, Arguments, &Result))
 		{
@@ -689,7 +701,7 @@ namespace VellmoraFarmBridge
 			return false;
 		}
 		FStructProperty* Holder = ReturnHolder ? ReturnHolder : OutputHolder;
-		FObjectProperty* ItemProperty = Holder && Holder->Struct ? FindFProperty<FObjectProperty>(Holder->Struct, FName(TEXT("Item"))) : nullptr;
+		FObjectProperty* ItemProperty = Holder && Holder->Struct ? FindFProperty<FObjectProperty>(Holder->Struct, NAME_Item) : nullptr;
 		if (!ItemProperty)
 		{
 			ReportMismatch(Owner, Function, TEXT("GetActiveItem must return a struct with an Item object"));
@@ -711,7 +723,7 @@ namespace VellmoraFarmBridge
 	{
 		OutValue = 0.f;
 		TArray<FArgument> Arguments;
-		Arguments.Add(FArgument::MakeName(FName(TEXT("Stat")), Stat));
+		Arguments.Add(FArgument::MakeName(NAME_Stat, Stat));
 		FResult Result(EValueKind::Float);
 		if (!CallOnStart(Start, NAME_GetActiveItemStat, Arguments, &Result))
 		{
@@ -739,7 +751,7 @@ namespace VellmoraFarmBridge
 	void DamageActiveItem(AActor* Start, float Amount)
 	{
 		TArray<FArgument> Arguments;
-		Arguments.Add(FArgument::MakeFloat(FName(TEXT("Amount")), Amount));
+		Arguments.Add(FArgument::MakeFloat(NAME_Amount, Amount));
 		CallOnStart(Start, NAME_DamageActiveItem, Arguments, nullptr);
 	}
 
@@ -749,8 +761,7 @@ namespace VellmoraFarmBridge
 		{
 			return NAME_None;
 		}
-		const FName ItemIdName(TEXT("ItemId"));
-		if (UFunction* Function = Item->FindFunction(FName(TEXT("GetItemId"))))
+		if (UFunction* Function = Item->FindFunction(NAME_GetItemId))
 		{
 			FResult Result(EValueKind::Name);
 			if (InvokeByName(Item, Function, TArray<FArgument>(), &Result) && Result.bHasValue && !Result.NameValue.IsNone())
@@ -758,7 +769,7 @@ namespace VellmoraFarmBridge
 				return Result.NameValue;
 			}
 		}
-		if (const FProperty* Property = FindFProperty<FProperty>(Item->GetClass(), ItemIdName))
+		if (const FProperty* Property = FindFProperty<FProperty>(Item->GetClass(), NAME_ItemId))
 		{
 			if (Property->IsA(FNameProperty::StaticClass()))
 			{
@@ -776,10 +787,10 @@ namespace VellmoraFarmBridge
 	{
 		bOutCanConsume = true;
 		TArray<FArgument> Arguments;
-		Arguments.Add(FArgument::MakeName(FName(TEXT("ItemId")), ItemId));
-		Arguments.Add(FArgument::MakeNameFloatMap(FName(TEXT("Effects")), &Effects));
+		Arguments.Add(FArgument::MakeName(NAME_ItemId, ItemId));
+		Arguments.Add(FArgument::MakeNameFloatMap(NAME_Effects, &Effects));
 		FResult Result(EValueKind::Bool);
-		if (!CallOnStart(Start, FName(TEXT("CanConsumeItem")), Arguments, &Result))
+		if (!CallOnStart(Start, NAME_CanConsumeItem, Arguments, &Result))
 		{
 			return false;
 		}
@@ -791,10 +802,10 @@ namespace VellmoraFarmBridge
 	{
 		bOutApplied = false;
 		TArray<FArgument> Arguments;
-		Arguments.Add(FArgument::MakeName(FName(TEXT("ItemId")), ItemId));
-		Arguments.Add(FArgument::MakeNameFloatMap(FName(TEXT("Effects")), &Effects));
+		Arguments.Add(FArgument::MakeName(NAME_ItemId, ItemId));
+		Arguments.Add(FArgument::MakeNameFloatMap(NAME_Effects, &Effects));
 		FResult Result(EValueKind::Bool);
-		if (!CallOnStart(Start, FName(TEXT("ApplyItemEffects")), Arguments, &Result))
+		if (!CallOnStart(Start, NAME_ApplyItemEffects, Arguments, &Result))
 		{
 			return false;
 		}
@@ -868,7 +879,7 @@ namespace VellmoraFarmBridge
 			return false;
 		}
 		TArray<FArgument> Arguments;
-		Arguments.Add(FArgument::MakeVector(FName(TEXT("WorldLocation")), WorldLocation));
+		Arguments.Add(FArgument::MakeVector(NAME_WorldLocation, WorldLocation));
 		FResult Result(EValueKind::Name);
 		if (!InvokeByName(Source, Function, Arguments, &Result))
 		{
