@@ -25,6 +25,8 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Sanitizer reports with their stacks.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 pids=()
 for t in "${targets[@]}"; do
   name=$(basename "$t")
