@@ -33,8 +33,10 @@ for t in "${targets[@]}"; do
   mkdir -p "$work/$name" "$out/$name"
   corpus=fuzz/corpus/${name#fuzz_}
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work/$name"/
+  # The engine's own warnings about bad input are closed off (-close_fd_mask=3); libFuzzer's
+  # lines and sanitizer reports still reach the log.
   "$t" -max_total_time="$secs" -rss_limit_mb=4096 -timeout=1 -report_slow_units=1 \
-    -print_final_stats=1 -artifact_prefix="$out/$name/" "$@" "$work/$name" \
+    -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$out/$name/" "$@" "$work/$name" \
     >"$out/$name/log" 2>&1 &
   pids+=($!)
 done
@@ -48,7 +50,7 @@ for i in "${!targets[@]}"; do
   wait "${pids[$i]}" || rc=$?
   log=$out/$name/log
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  status=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
+  status=$(grep -aE '^#[0-9]+' "$log" | tail -n 1 || true)
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$status")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$status")
   [ -n "$execs" ] || execs=$(sed -n 's/^#\([0-9]*\).*/\1/p' <<<"$status")
@@ -58,11 +60,11 @@ for i in "${!targets[@]}"; do
     case "$(basename "$a")" in slow-unit-*) ;; *) crashes=$((crashes + 1)) ;; esac
   done
   if [ "$rc" -ne 0 ] && [ "$crashes" -eq 0 ]; then crashes=1; fi
-  slow=$(grep -c '^Slowest unit' "$log" || true)
+  slow=$(grep -ac '^Slowest unit' "$log" || true)
   printf '%-20s %12s %8s %8s %8s %6s\n' "${name#fuzz_}" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$crashes" "$slow"
   if [ "$crashes" -ne 0 ]; then
     failed=1
-    grep -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error)' "$log" | head -n 3 | sed 's/^/    /' || true
+    grep -aE '^(==[0-9]+==ERROR|SUMMARY|.*runtime error)' "$log" | head -n 3 | sed 's/^/    /' || true
     for a in "${artifacts[@]}"; do echo "    saved $a"; done
   fi
 done
