@@ -2,6 +2,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/World.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/Player.h"
 #include "GameFramework/GameModeBase.h"
@@ -60,6 +61,10 @@ void UGameInstance::Shutdown()
 	}
 	FSubsystemCollectionBase::Deinitialize(ToDeinit);
 	Subsystems.Empty();
+	if (ViewportClient)
+	{
+		ViewportClient->RemoveAllViewportWidgets();
+	}
 	LocalPlayers.Empty();
 	RemoveFromRoot();
 }
@@ -105,6 +110,11 @@ int32 UGameInstance::AddLocalPlayer(ULocalPlayer* NewPlayer, int32 ControllerId)
 		return INDEX_NONE;
 	}
 	NewPlayer->SetControllerId(ControllerId);
+	if (!ViewportClient)
+	{
+		ViewportClient = NewObject<UGameViewportClient>(this, UGameViewportClient::StaticClass());
+	}
+	NewPlayer->ViewportClient = ViewportClient;
 	return LocalPlayers.AddUnique(NewPlayer);
 }
 
@@ -126,6 +136,10 @@ bool UGameInstance::RemoveLocalPlayer(ULocalPlayer* ExistingPlayer)
 		PC->Player = nullptr;
 		PC->Destroy();
 		ExistingPlayer->PlayerController = nullptr;
+	}
+	if (ViewportClient)
+	{
+		ViewportClient->NotifyPlayerRemoved(LocalPlayers.Find(ExistingPlayer), ExistingPlayer);
 	}
 	LocalPlayers.Remove(ExistingPlayer);
 	return true;

@@ -3,6 +3,7 @@
 #include "Engine/LevelStreaming.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/PlayerInputSource.h"
 #include "GameFramework/Actor.h"
@@ -20,6 +21,8 @@
 #include "UObject/Package.h"
 #include "Map/MapLoader.h"
 #include <cmath>
+
+FWorldDelegates::FOnLevelChanged FWorldDelegates::LevelRemovedFromWorld;
 
 FActorSpawnParameters::FActorSpawnParameters()
 	: bNoFail(false)
@@ -333,6 +336,8 @@ void UWorld::DestroyWorld(bool bInformEngineOfWorld, EEndPlayReason::Type Reason
 		}
 	}
 	bIsTearingDown = true;
+	// What shows this world on a screen leaves now, also what its actors put there while ending play.
+	FWorldDelegates::LevelRemovedFromWorld.Broadcast(nullptr, this);
 	DestroySubsystems();
 
 	TArray<ULevel*> AllLevels = Levels;
@@ -535,6 +540,15 @@ APlayerController* UWorld::GetFirstPlayerController() const
 		}
 	}
 	return nullptr;
+}
+
+UGameViewportClient* UWorld::GetGameViewport() const
+{
+	if (NetMode == NM_DedicatedServer || !OwningGameInstance)
+	{
+		return nullptr;
+	}
+	return OwningGameInstance->GetGameViewportClient();
 }
 
 ULocalPlayer* UWorld::GetFirstLocalPlayerFromController() const

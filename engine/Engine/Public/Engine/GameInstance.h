@@ -11,6 +11,7 @@ class UWorld;
 class ULocalPlayer;
 class APlayerController;
 class UGameInstanceSubsystem;
+class UGameViewportClient;
 struct FWorldContext;
 
 // The game session at this machine: outlives map travel, owns the local
@@ -45,6 +46,8 @@ public:
 	ULocalPlayer* GetLocalPlayerByIndex(int32 Index) const;
 	ULocalPlayer* GetFirstGamePlayer() const { return GetLocalPlayerByIndex(0); }
 	APlayerController* GetFirstLocalPlayerController(const UWorld* World = nullptr) const;
+	// Stand-in: the viewport opens with the first local player, so a dedicated server has none.
+	UGameViewportClient* GetGameViewportClient() const { return ViewportClient; }
 
 	// Subsystems
 	UGameInstanceSubsystem* GetSubsystemBase(TSubclassOf<UGameInstanceSubsystem> SubsystemClass) const;
@@ -63,6 +66,8 @@ private:
 	TArray<ULocalPlayer*> LocalPlayers;
 	UPROPERTY()
 	TArray<UGameInstanceSubsystem*> Subsystems;
+	UPROPERTY()
+	UGameViewportClient* ViewportClient = nullptr;
 
 	FWorldContext* WorldContext = nullptr;
 	bool bInitialized = false;

@@ -7,6 +7,7 @@
 
 class UGameInstance;
 class IPlayerInputSource;
+class UGameViewportClient;
 
 // A player at this machine. Lives with its game instance across map travel;
 // each new world gives it a new player controller.
@@ -16,6 +17,10 @@ class ENGINE_API ULocalPlayer : public UPlayer
 	GENERATED_BODY()
 public:
 	ULocalPlayer();
+
+	// The window this player's screen is part of (set when the game instance adds the player).
+	UPROPERTY()
+	UGameViewportClient* ViewportClient = nullptr;
 
 	int32 GetControllerId() const { return ControllerId; }
 	void SetControllerId(int32 NewControllerId) { ControllerId = NewControllerId; }

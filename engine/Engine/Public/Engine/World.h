@@ -21,6 +21,7 @@ class ULocalPlayer;
 class UWorldSubsystem;
 class UPrimitiveComponent;
 class UPackage;
+class UGameViewportClient;
 struct FTickFunction;
 struct FHitResult;
 struct FOverlapResult;
@@ -44,6 +45,15 @@ struct ENGINE_API FActorSpawnParameters
 	// Construction (OnConstruction, registration, BeginPlay) waits for FinishSpawning.
 	uint8 bDeferConstruction : 1;
 	EObjectFlags ObjectFlags = RF_Transactional;
+};
+
+// Broadcasts about worlds and their levels.
+class ENGINE_API FWorldDelegates
+{
+public:
+	DECLARE_MULTICAST_DELEGATE_TwoParams(FOnLevelChanged, ULevel*, UWorld*);
+	// A null level means the whole world is ending (after its actors have ended play).
+	static FOnLevelChanged LevelRemovedFromWorld;
 };
 
 // Iterates the player controllers of a world in login order, skipping dead ones.
@@ -139,6 +149,8 @@ public:
 	template <class T>
 	T* GetFirstPlayerController() const { return Cast<T>(GetFirstPlayerController()); }
 	ULocalPlayer* GetFirstLocalPlayerFromController() const;
+	// The game instance's viewport; null on a dedicated server and in a world without local players.
+	UGameViewportClient* GetGameViewport() const;
 	FConstPlayerControllerIterator GetPlayerControllerIterator() const { return FConstPlayerControllerIterator(PlayerControllerList); }
 	int32 GetNumPlayerControllers() const { return PlayerControllerList.Num(); }
 	void AddController(AController* Controller);
