@@ -55,6 +55,14 @@ public:
 	UPROPERTY(VisibleAnywhere)
 	UWorldProbeComponent* Probe;
 
+	// What scripted waits read: a pure function, one returning a struct, and one that changes things.
+	UFUNCTION(BlueprintPure)
+	int32 GetTwiceMarker() const { return Marker * 2; }
+	UFUNCTION(BlueprintPure)
+	FVector GetMarkerSpot() const { return FVector(Marker, 0, 0); }
+	UFUNCTION(BlueprintCallable)
+	int32 BumpMarker() { return ++Marker; }
+
 	virtual void OnConstruction(const FTransform& Transform) override;
 	virtual void BeginPlay() override;
 	virtual void EndPlay(const EEndPlayReason::Type Reason) override;

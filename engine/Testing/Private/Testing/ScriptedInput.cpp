@@ -3,7 +3,20 @@
 #include "Misc/FileHelper.h"
 #include <cstdlib>
 #include <string>
-#include <vector>
+
+namespace
+{
+	FScriptedInput::FStep MakeStep(int64 First, int64 Last, FScriptedInput::EStepKind Kind, const FKey& Key = FKey(), float Value = 0.0f)
+	{
+		FScriptedInput::FStep Step;
+		Step.FirstFrame = First;
+		Step.LastFrame = Last < First ? First : Last;
+		Step.Kind = Kind;
+		Step.Key = Key;
+		Step.Value = Value;
+		return Step;
+	}
+}
 
 FScriptedInput& FScriptedInput::Add(const FStep& Step)
 {
@@ -16,27 +29,42 @@ FScriptedInput& FScriptedInput::Add(const FStep& Step)
 
 FScriptedInput& FScriptedInput::Press(int64 InFrame, const FKey& Key)
 {
-	return Add({InFrame, InFrame, EStepKind::Press, Key, 1.0f});
+	return Add(MakeStep(InFrame, InFrame, EStepKind::Press, Key, 1.0f));
 }
 
 FScriptedInput& FScriptedInput::Release(int64 InFrame, const FKey& Key)
 {
-	return Add({InFrame, InFrame, EStepKind::Release, Key, 0.0f});
+	return Add(MakeStep(InFrame, InFrame, EStepKind::Release, Key));
 }
 
 FScriptedInput& FScriptedInput::Tap(int64 InFrame, const FKey& Key)
 {
-	return Add({InFrame, InFrame, EStepKind::Tap, Key, 1.0f});
+	return Add(MakeStep(InFrame, InFrame, EStepKind::Tap, Key, 1.0f));
 }
 
 FScriptedInput& FScriptedInput::Axis(int64 InFrame, const FKey& Key, float Value, int64 LastFrame)
 {
-	return Add({InFrame, LastFrame < InFrame ? InFrame : LastFrame, EStepKind::Axis, Key, Value});
+	return Add(MakeStep(InFrame, LastFrame, EStepKind::Axis, Key, Value));
+}
+
+FScriptedInput& FScriptedInput::Look(int64 InFrame, const FRotator& Rotation)
+{
+	FStep Step = MakeStep(InFrame, InFrame, EStepKind::Look);
+	Step.Rotation = Rotation;
+	return Add(Step);
+}
+
+FScriptedInput& FScriptedInput::Wait(int64 InFrame, int64 MaxFrames, const FScriptCondition& Condition)
+{
+	FStep Step = MakeStep(InFrame, InFrame, EStepKind::Wait);
+	Step.MaxWaitFrames = FMath::Clamp<int64>(MaxFrames, 1, MaxWaitLimit);
+	Step.Condition = Condition;
+	return Add(Step);
 }
 
 FScriptedInput& FScriptedInput::End(int64 InFrame)
 {
-	return Add({InFrame, InFrame, EStepKind::End, FKey(), 0.0f});
+	return Add(MakeStep(InFrame, InFrame, EStepKind::End));
 }
 
 bool FScriptedInput::IsFinished() const
@@ -61,9 +89,16 @@ void FScriptedInput::FeedInput(APlayerController& PlayerController, float DeltaS
 	{
 		return;
 	}
-	for (const FStep& Step : Steps)
+	const int32 Held = HeldStep;
+	for (int32 Index = 0; Index < Steps.Num(); ++Index)
 	{
+		const FStep& Step = Steps[Index];
 		if (Frame < Step.FirstFrame || Frame > Step.LastFrame)
+		{
+			continue;
+		}
+		// The frame is held: what came before the wait has run, but a stick stays where it is.
+		if (Index < Held && Step.Kind != EStepKind::Axis)
 		{
 			continue;
 		}
@@ -83,11 +118,36 @@ void FScriptedInput::FeedInput(APlayerController& PlayerController, float DeltaS
 		case EStepKind::Axis:
 			PlayerController.InputAxis(Step.Key, Step.Value, DeltaSeconds, 1, bGamepad);
 			break;
+		case EStepKind::Look:
+			PlayerController.SetControlRotation(Step.Rotation);
+			break;
+		case EStepKind::Wait:
+		{
+			FString Seen;
+			if (Step.Condition.Evaluate(PlayerController.GetWorld(), Seen))
+			{
+				break;
+			}
+			if (Index != Held)
+			{
+				HeldStep = Index;
+				HeldFrames = 0;
+			}
+			else if (++HeldFrames >= Step.MaxWaitFrames)
+			{
+				const FString Where = Step.Line > 0 ? FString::Printf(TEXT("line %d"), Step.Line) : FString::Printf(TEXT("frame %lld"), (long long)Step.FirstFrame);
+				Failure = FString::Printf(TEXT("%s: waited %lld frames for %s (%s)"), *Where, (long long)Step.MaxWaitFrames, *Step.Condition.ToString(), *Seen);
+				HeldStep = INDEX_NONE;
+				bEnded = true;
+			}
+			return;
+		}
 		case EStepKind::End:
 			bEnded = true;
 			break;
 		}
 	}
+	HeldStep = INDEX_NONE;
 	++Frame;
 }
 
@@ -127,6 +187,128 @@ namespace
 	}
 }
 
+bool FScriptedInput::ParseStep(const TArray<FString>& Words, FScriptedInput& Script, FString& OutError)
+{
+	auto Fail = [&OutError](const TCHAR* Why) {
+		OutError = Why;
+		return false;
+	};
+	int64 First = 0;
+	int64 Last = 0;
+	const std::string Frames = Words[0].ToUtf8();
+	const size_t Dots = Frames.find("..");
+	if (Dots != std::string::npos)
+	{
+		if (!ParseFrame(Frames.substr(0, Dots), First) || !ParseFrame(Frames.substr(Dots + 2), Last) || Last < First)
+		{
+			return Fail(TEXT("a frame range is <first>..<last>"));
+		}
+	}
+	else if (!ParseFrame(Frames, First))
+	{
+		return Fail(TEXT("a step starts with its frame number"));
+	}
+	else
+	{
+		Last = First;
+	}
+	if (Words.Num() < 2)
+	{
+		return Fail(TEXT("missing the step after the frame"));
+	}
+	const FString& Verb = Words[1];
+	if ((Verb == TEXT("look") || Verb == TEXT("wait")) && First != Last)
+	{
+		return Fail(TEXT("look and wait take one frame"));
+	}
+	if (Verb == TEXT("end"))
+	{
+		if (Words.Num() != 2)
+		{
+			return Fail(TEXT("end takes nothing more"));
+		}
+		Script.End(First);
+		return true;
+	}
+	if (Verb == TEXT("look"))
+	{
+		float Angles[3] = {0.0f, 0.0f, 0.0f};
+		if (Words.Num() < 4 || Words.Num() > 5)
+		{
+			return Fail(TEXT("look takes a pitch, a yaw and maybe a roll"));
+		}
+		for (int32 I = 2; I < Words.Num(); ++I)
+		{
+			if (!ParseFloat(Words[I].ToUtf8(), Angles[I - 2]))
+			{
+				return Fail(TEXT("look takes a pitch, a yaw and maybe a roll"));
+			}
+		}
+		Script.Look(First, FRotator(Angles[0], Angles[1], Angles[2]));
+		return true;
+	}
+	if (Verb == TEXT("wait"))
+	{
+		int64 Limit = 0;
+		if (Words.Num() < 3 || !ParseFrame(Words[2].ToUtf8(), Limit) || Limit < 1 || Limit > MaxWaitLimit)
+		{
+			return Fail(TEXT("wait takes the most frames to wait (1 to 10000000), then a condition"));
+		}
+		TArray<FString> ConditionWords;
+		for (int32 I = 3; I < Words.Num(); ++I)
+		{
+			ConditionWords.Add(Words[I]);
+		}
+		FScriptCondition Condition;
+		if (!FScriptCondition::Parse(ConditionWords, Condition, OutError))
+		{
+			return false;
+		}
+		Script.Wait(First, Limit, Condition);
+		return true;
+	}
+	if (Words.Num() < 3)
+	{
+		return Fail(TEXT("missing the key name"));
+	}
+	const FKey Key(*Words[2]);
+	if (!Key.IsValid())
+	{
+		return Fail(TEXT("unknown key"));
+	}
+	if (Verb == TEXT("axis"))
+	{
+		float Value = 0.0f;
+		if (Words.Num() != 4 || !ParseFloat(Words[3].ToUtf8(), Value))
+		{
+			return Fail(TEXT("axis takes a key and a number"));
+		}
+		Script.Axis(First, Key, Value, Last);
+		return true;
+	}
+	if (Words.Num() != 3 || First != Last)
+	{
+		return Fail(TEXT("press, release and tap take one frame and a key"));
+	}
+	if (Verb == TEXT("press"))
+	{
+		Script.Press(First, Key);
+	}
+	else if (Verb == TEXT("release"))
+	{
+		Script.Release(First, Key);
+	}
+	else if (Verb == TEXT("tap"))
+	{
+		Script.Tap(First, Key);
+	}
+	else
+	{
+		return Fail(TEXT("the step is press, release, tap, axis, look, wait or end"));
+	}
+	return true;
+}
+
 bool FScriptedInput::Parse(const FString& Text, FScriptedInput& OutScript, FString& OutError)
 {
 	FScriptedInput Script;
@@ -148,7 +330,7 @@ bool FScriptedInput::Parse(const FString& Text, FScriptedInput& OutScript, FStri
 		{
 			Line.resize(Hash);
 		}
-		std::vector<std::string> Words;
+		TArray<FString> Words;
 		size_t P = 0;
 		while (P < Line.size())
 		{
@@ -163,92 +345,25 @@ bool FScriptedInput::Parse(const FString& Text, FScriptedInput& OutScript, FStri
 			}
 			if (P > W)
 			{
-				Words.push_back(Line.substr(W, P - W));
+				Words.Add(FString::FromUtf8(Line.substr(W, P - W).c_str()));
 			}
 		}
-		if (Words.empty())
+		if (Words.Num() == 0)
 		{
 			continue;
 		}
-		auto Fail = [&](const char* Why) {
-			OutError = FString::Printf(TEXT("line %d: %s"), LineNo, *FString::FromUtf8(Why));
-			return false;
-		};
+		FString Why;
 		if (Script.Steps.Num() >= MaxSteps)
 		{
-			return Fail("too many steps");
+			Why = TEXT("too many steps");
 		}
-		int64 First = 0;
-		int64 Last = 0;
-		const size_t Dots = Words[0].find("..");
-		if (Dots != std::string::npos)
+		else if (ParseStep(Words, Script, Why))
 		{
-			if (!ParseFrame(Words[0].substr(0, Dots), First) || !ParseFrame(Words[0].substr(Dots + 2), Last) || Last < First)
-			{
-				return Fail("a frame range is <first>..<last>");
-			}
-		}
-		else if (!ParseFrame(Words[0], First))
-		{
-			return Fail("a step starts with its frame number");
-		}
-		else
-		{
-			Last = First;
-		}
-		if (Words.size() < 2)
-		{
-			return Fail("missing the step after the frame");
-		}
-		const std::string& Verb = Words[1];
-		if (Verb == "end")
-		{
-			if (Words.size() != 2)
-			{
-				return Fail("end takes nothing more");
-			}
-			Script.End(First);
+			Script.Steps.Last().Line = LineNo;
 			continue;
 		}
-		if (Words.size() < 3)
-		{
-			return Fail("missing the key name");
-		}
-		const FKey Key(*FString::FromUtf8(Words[2].c_str()));
-		if (!Key.IsValid())
-		{
-			return Fail("unknown key");
-		}
-		if (Verb == "axis")
-		{
-			float Value = 0.0f;
-			if (Words.size() != 4 || !ParseFloat(Words[3], Value))
-			{
-				return Fail("axis takes a key and a number");
-			}
-			Script.Axis(First, Key, Value, Last);
-			continue;
-		}
-		if (Words.size() != 3 || First != Last)
-		{
-			return Fail("press, release and tap take one frame and a key");
-		}
-		if (Verb == "press")
-		{
-			Script.Press(First, Key);
-		}
-		else if (Verb == "release")
-		{
-			Script.Release(First, Key);
-		}
-		else if (Verb == "tap")
-		{
-			Script.Tap(First, Key);
-		}
-		else
-		{
-			return Fail("the step is press, release, tap, axis or end");
-		}
+		OutError = FString::Printf(TEXT("line %d: %s"), LineNo, *Why);
+		return false;
 	}
 	OutScript = Script;
 	return true;
