@@ -2,6 +2,8 @@
 #include "HostWorld.h"
 
 #include "CoreMinimal.h"
+#include "Engine/LocalPlayer.h"
+#include "GameFramework/PlayerController.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Testing/NetSession.h"
 
@@ -83,8 +85,14 @@ namespace VeLaunch
 		return true;
 	}
 
-	int RunNetworkedMap(const std::string& MapArgument, int Frames, const FHostWatch& Watch, const FHostNetOptions& Options)
+	int RunNetworkedMap(const std::string& MapArgument, const FHostRunOptions& Run, const FHostNetOptions& Options)
 	{
+		FHostScriptPlayers Scripts;
+		if (std::string ScriptError; !Scripts.Load(Run.Scripts, ScriptError))
+		{
+			std::fprintf(stderr, "error: %s\n", ScriptError.c_str());
+			return 1;
+		}
 		std::string Map = MapArgument;
 		if (Map.empty())
 		{
@@ -118,7 +126,13 @@ namespace VeLaunch
 			}
 			else
 			{
-				RunWatchedFrames(Frames, Watch, [&](int Count) { Session.Step(Count); },
+				// The players' scripts start with the first frame after every client has joined.
+				for (int Client = 0; Client <= Session.GetNumClients(); ++Client)
+				{
+					APlayerController* Controller = Client == 0 ? Session.GetHostController() : Session.GetClientController(Client - 1);
+					Scripts.Attach(Client, Controller ? Controller->GetLocalPlayer() : nullptr);
+				}
+				const int Frames = RunWatchedFrames(Run.Frames, Run.Watch, [&](int Count) { return Scripts.RunFrames(Count, [&] { Session.Step(); }); },
 					[&](std::vector<std::pair<std::string, UWorld*>>& Out) {
 						Out.emplace_back(Options.bDedicated ? "server" : "listen server", Session.GetServerWorld());
 						for (int32 I = 0; I < Session.GetNumClients(); ++I)
@@ -135,6 +149,7 @@ namespace VeLaunch
 				{
 					std::printf("%s\n", Session.GetMachineSummary(I).ToUtf8().c_str());
 				}
+				Result = Scripts.ReportFailures() ? 0 : 1;
 			}
 		}
 		std::fflush(stdout);

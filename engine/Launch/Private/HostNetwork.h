@@ -21,8 +21,10 @@ namespace VeLaunch
 	// True when Arg is one of the switches above (then OutError tells a malformed value).
 	bool ParseNetSwitch(const std::string& Arg, FHostNetOptions& Options, bool& bOutHandled, std::string& OutError);
 
-	// Runs the map (or the project's GameDefaultMap) on a server and its clients for Frames frames
-	// of 1/60 s and prints each machine's summary. Returns the exit code.
-	// The watched actors of each machine are printed as the run goes (see HostWatch.h).
-	int RunNetworkedMap(const std::string& MapArgument, int Frames, const FHostWatch& Watch, const FHostNetOptions& Options);
+	struct FHostRunOptions;
+
+	// Runs the map (or the project's GameDefaultMap) on a server and its clients for Run.Frames frames
+	// of 1/60 s, or until the scripts of the players have ended, and prints each machine's summary.
+	// Returns the exit code. The watched actors of each machine are printed as the run goes (see HostWatch.h).
+	int RunNetworkedMap(const std::string& MapArgument, const FHostRunOptions& Run, const FHostNetOptions& Options);
 }

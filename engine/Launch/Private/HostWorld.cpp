@@ -13,7 +13,6 @@
 #include "GameFramework/PawnMovementComponent.h"
 #include "GameFramework/PlayerController.h"
 #include "Misc/ConfigCacheIni.h"
-#include "Testing/ScriptedInput.h"
 #include "UObject/Package.h"
 
 #include <algorithm>
@@ -108,13 +107,21 @@ namespace VeLaunch
 	bool ParseRunSwitch(const std::string& Arg, FHostRunOptions& Options, std::string& OutError)
 	{
 		const std::string FramesSwitch = "-frames=";
-		const std::string ScriptSwitch = "-script=";
 		bool bWatchSwitch = false;
 		if (!ParseWatchSwitch(Arg, Options.Watch, bWatchSwitch, OutError))
 		{
 			return false;
 		}
 		if (bWatchSwitch)
+		{
+			return true;
+		}
+		bool bScriptSwitch = false;
+		if (!ParseScriptSwitch(Arg, Options.Scripts, bScriptSwitch, OutError))
+		{
+			return false;
+		}
+		if (bScriptSwitch)
 		{
 			return true;
 		}
@@ -130,28 +137,21 @@ namespace VeLaunch
 			}
 			Options.Frames = (int)Frames;
 		}
-		else if (Lower(Arg.substr(0, ScriptSwitch.size())) == ScriptSwitch)
-		{
-			Options.ScriptFile = Arg.substr(ScriptSwitch.size());
-			if (Options.ScriptFile.empty())
-			{
-				OutError = "-Script= needs a file";
-				return false;
-			}
-		}
 		return true;
 	}
 
-	void RunWatchedFrames(int Frames, const FHostWatch& Watch, const std::function<void(int)>& Step,
-	                      const std::function<void(std::vector<std::pair<std::string, UWorld*>>&)>& Machines)
+	int RunWatchedFrames(int Frames, const FHostWatch& Watch, const std::function<int(int)>& Step,
+	                     const std::function<void(std::vector<std::pair<std::string, UWorld*>>&)>& Machines)
 	{
 		const int Chunk = Watch.IsSet() && Watch.EverySeconds > 0.0f ? std::max(1, (int)(Watch.EverySeconds / FrameSeconds + 0.5f)) : Frames;
 		int Done = 0;
+		bool bStopped = false;
 		do
 		{
 			const int Count = std::min(Chunk, Frames - Done);
-			Step(Count);
-			Done += Count;
+			const int Ran = Step(Count);
+			bStopped = Ran < Count;
+			Done += Ran;
 			if (!Watch.IsSet())
 			{
 				continue;
@@ -165,22 +165,18 @@ namespace VeLaunch
 					std::printf("[%s t=%s] %s\n", Label.c_str(), Number(World ? World->GetTimeSeconds() : 0.0f).c_str(), Line.c_str());
 				}
 			}
-		} while (Done < Frames);
+		} while (Done < Frames && !bStopped);
 		std::fflush(stdout);
+		return Done;
 	}
 
 	int RunMap(const std::string& MapArgument, const FHostRunOptions& Options)
 	{
-		TSharedPtr<FScriptedInput> Script;
-		if (!Options.ScriptFile.empty())
+		FHostScriptPlayers Scripts;
+		if (std::string ScriptError; !Scripts.Load(Options.Scripts, ScriptError))
 		{
-			Script = MakeShared<FScriptedInput>();
-			FString Error;
-			if (!FScriptedInput::ParseFile(FString::FromUtf8(Options.ScriptFile.c_str()), *Script, Error))
-			{
-				std::fprintf(stderr, "error: %s\n", Error.ToUtf8().c_str());
-				return 1;
-			}
+			std::fprintf(stderr, "error: %s\n", ScriptError.c_str());
+			return 1;
 		}
 		const std::string Map = MapArgument.empty() ? DefaultMap() : MapArgument;
 		if (Map.empty())
@@ -196,11 +192,7 @@ namespace VeLaunch
 		UGameInstance* GameInstance = NewObject<UGameInstance>(Engine, UGameInstance::StaticClass());
 		GameInstance->InitializeStandalone();
 		FString Error;
-		ULocalPlayer* Player = GameInstance->CreateLocalPlayer(0, Error, false);
-		if (Player && Script)
-		{
-			Player->SetInputSource(Script);
-		}
+		Scripts.Attach(0, GameInstance->CreateLocalPlayer(0, Error, false));
 
 		int Result = 0;
 		if (!Engine->LoadMap(*GameInstance->GetWorldContext(), FString::FromUtf8(Map.c_str()), Error))
@@ -210,20 +202,14 @@ namespace VeLaunch
 		}
 		else
 		{
-			int Frames = 0;
-			RunWatchedFrames(Options.Frames, Options.Watch,
-				[&](int Count) {
-					for (int I = 0; I < Count && !(Script && Script->IsFinished()); ++I)
-					{
-						Engine->Tick(FrameSeconds);
-						++Frames;
-					}
-				},
+			const int Frames = RunWatchedFrames(Options.Frames, Options.Watch,
+				[&](int Count) { return Scripts.RunFrames(Count, [&] { Engine->Tick(FrameSeconds); }); },
 				[&](std::vector<std::pair<std::string, UWorld*>>& Out) { Out.emplace_back("standalone", GameInstance->GetWorld()); });
 			if (UWorld* World = GameInstance->GetWorld())
 			{
 				PrintSummary(World, Frames);
 			}
+			Result = Scripts.ReportFailures() ? 0 : 1;
 		}
 		Engine->PreExit();
 		Engine->RemoveFromRoot();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HostScripts.h"
 #include "HostWatch.h"
 
 #include <functional>
@@ -12,11 +13,11 @@ namespace VeLaunch
 	struct FHostRunOptions
 	{
 		int Frames = 300;
-		std::string ScriptFile;
+		FHostScripts Scripts;
 		FHostWatch Watch;
 	};
 
-	// Reads -Frames=<n>, -Script=<file> and the watch switches; other switches are left to FCommandLine.
+	// Reads -Frames=<n>, the script and the watch switches; other switches are left to FCommandLine.
 	// False with a reason for a malformed value.
 	bool ParseRunSwitch(const std::string& Arg, FHostRunOptions& Options, std::string& OutError);
 
@@ -24,8 +25,9 @@ namespace VeLaunch
 	// local player, runs it and prints the world's summary. Returns the exit code.
 	int RunMap(const std::string& MapArgument, const FHostRunOptions& Options);
 
-	// Steps Frames frames through Step(n), printing the watched actors of each
-	// machine every Watch.EverySeconds (at 1/60 s a frame) and once at the end.
-	void RunWatchedFrames(int Frames, const FHostWatch& Watch, const std::function<void(int)>& Step,
+	// Steps up to Frames frames through Step(n), which returns how many it ran (fewer once the
+	// scripts have ended, and the run ends there), printing the watched actors of each machine every
+	// Watch.EverySeconds (at 1/60 s a frame) and once at the end. Returns the frames run.
+	int RunWatchedFrames(int Frames, const FHostWatch& Watch, const std::function<int(int)>& Step,
 	                      const std::function<void(std::vector<std::pair<std::string, UWorld*>>&)>& Machines);
 }

@@ -1,5 +1,5 @@
 // VellmoraHost <path/to/Project.uproject> [Map] [-PluginSearchPath=<dir>]
-//              [-Frames=<n>] [-Script=<file>] [-Listen|-Dedicated [-Clients=<n>]]
+//              [-Frames=<n>] [-Script=<file>] [-Listen|-Dedicated [-Clients=<n>] [-ClientScript=<n>:<file> ...]]
 //              [-Watch=<Class>:<Member>,... ...] [-WatchEvery=<seconds>]
 //              [-ini:<Branch>:[<Section>]:<Key>=<Value> ...] [-switches]
 //
@@ -7,7 +7,7 @@
 // content, loads config and the project's and plug-ins' module libraries, and
 // prints what it found. Then it loads the map given (or the project's
 // GameDefaultMap), runs it for -Frames frames of 1/60 s (300 by default) or
-// until the -Script player's script ends, and prints a summary of the world.
+// until the scripted players' scripts end, and prints a summary of the world.
 
 #include "CoreMinimal.h"
 #include "Misc/CommandLine.h"
@@ -109,6 +109,11 @@ int main(int Argc, char** Argv)
 		}
 	}
 	if (ProjectFile.empty()) return Usage();
+	if (!VeLaunch::CheckScripts(RunOptions.Scripts, NetOptions, Error))
+	{
+		std::fprintf(stderr, "error: %s\n", Error.c_str());
+		return 1;
+	}
 	FCommandLine::Set(*ToF(CommandLine));
 
 	std::error_code Ec;
@@ -217,7 +222,7 @@ int main(int Argc, char** Argv)
 
 	if (NetOptions.WantsNetwork())
 	{
-		return VeLaunch::RunNetworkedMap(MapArgument, RunOptions.Frames, RunOptions.Watch, NetOptions);
+		return VeLaunch::RunNetworkedMap(MapArgument, RunOptions, NetOptions);
 	}
 	return VeLaunch::RunMap(MapArgument, RunOptions);
 }

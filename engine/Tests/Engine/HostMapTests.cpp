@@ -20,6 +20,11 @@ namespace
 	{
 		return Output.find(Part) != std::string::npos;
 	}
+
+	std::string TestScript(const char* Name)
+	{
+		return std::string(VE_SOURCE_DIR) + "/engine/Tests/TestProject/Content/Scripts/" + Name;
+	}
 }
 
 TEST(HostMap, RunsTheProjectsDefaultMapWithAScriptedPlayer)
@@ -60,6 +65,13 @@ TEST(HostMap, FailsClearlyForAMissingProjectMapOrScript)
 		{TestProject() + " -Frames=many", "error: -Frames="},
 		{TestProject() + " -Watch=Character", "error: -Watch="},
 		{TestProject() + " -Watch=Character:Tags -WatchEvery=0", "error: -WatchEvery="},
+		{TestProject() + " -Dedicated -Script=" + TestScript("AimHost.txt"), "error: -Script= plays the host's player and a dedicated server has none"},
+		{TestProject() + " -ClientScript=1:" + TestScript("AimClient.txt"), "error: -ClientScript= needs -Listen or -Dedicated"},
+		{TestProject() + " -Listen -Clients=2 -ClientScript=3:" + TestScript("AimClient.txt"), "error: -ClientScript= names client 3 of a run with 2 clients"},
+		{TestProject() + " -Listen -ClientScript=1:a -ClientScript=1:b", "error: -ClientScript= names client 1 twice"},
+		{TestProject() + " -Listen -ClientScript=0:a", "error: -ClientScript= takes <client 1 to 64>:<file>"},
+		{TestProject() + " -Listen -ClientScript=1:", "error: -ClientScript= takes"},
+		{TestProject() + " -Listen -ClientScript=1:/nonexistent/script.txt", "error: cannot read /nonexistent/script.txt"},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -83,4 +95,33 @@ TEST(HostMap, WatchPrintsReflectedMembersOfEveryMachineAsTheRunGoes)
 	ASSERT_EQ(RunHost(TestProject() + " -Frames=10 -Watch=NoSuchClass:X -Watch=Character:NetUpdateFrequency", Output), 0) << Output;
 	EXPECT_TRUE(Has(Output, "[standalone t=0.2] watch: no actor class NoSuchClass")) << Output;
 	EXPECT_TRUE(Has(Output, "NetUpdateFrequency=100.00")) << Output;
+}
+
+TEST(HostMap, ScriptsPlayTheHostAndEachClientOfANetworkedRun)
+{
+	std::string Output;
+	ASSERT_EQ(RunHost(TestProject() + " -Listen -Clients=1 -Frames=600 -Script=" + TestScript("AimHost.txt") + " -ClientScript=1:" + TestScript("AimClient.txt") +
+		" -Watch=PlayerController:ControlRotation", Output), 0) << Output;
+	// The host's look and the client's, the latter on both machines (watched at the end).
+	const size_t Client = Output.find("[client 1 t=");
+	ASSERT_NE(Client, std::string::npos) << Output;
+	const std::string Server = Output.substr(0, Client);
+	EXPECT_TRUE(Has(Server, "PlayerController_0 ControlRotation=(Pitch=-20.000000,Yaw=45.000000")) << Output;
+	EXPECT_TRUE(Has(Server, "PlayerController_1 ControlRotation=(Pitch=10.000000,Yaw=-90.000000")) << Output;
+	EXPECT_TRUE(Has(Output.substr(Client), "PlayerController_1 ControlRotation=(Pitch=10.000000,Yaw=-90.000000")) << Output;
+	// The client aims at frame 30; the host's wait holds until its server has that aim, then its
+	// script runs 30 frames more: the run ends when both scripts have, well before the limit.
+	int Frames = 0;
+	const size_t Session = Output.find("session: listen server with 1 client, ");
+	ASSERT_NE(Session, std::string::npos) << Output;
+	ASSERT_EQ(std::sscanf(Output.c_str() + Session, "session: listen server with 1 client, %d frames", &Frames), 1) << Output;
+	EXPECT_GE(Frames, 60);
+	EXPECT_LE(Frames, 70);
+
+	// A wait that never holds fails the run and says whose script and which line.
+	Output.clear();
+	EXPECT_EQ(RunHost(TestProject() + " -Dedicated -Clients=2 -Frames=600 -ClientScript=2:" + TestScript("WaitInVain.txt"), Output), 1) << Output;
+	EXPECT_TRUE(Has(Output, "WaitInVain.txt): line 2: waited 30 frames for Character:NetUpdateFrequency == 1 (100.000000)")) << Output;
+	EXPECT_TRUE(Has(Output, "error: script for client 2 (")) << Output;
+	EXPECT_TRUE(Has(Output, "session: dedicated server with 2 clients, 31 frames")) << Output;
 }
