@@ -262,6 +262,7 @@ TEST_F(InputStack, ConditionsReadPropertiesReaderFunctionsAndStructFields)
 	AWorldProbeActor* Probe = World->SpawnActor<AWorldProbeActor>(AWorldProbeActor::StaticClass());
 	ASSERT_NE(Probe, nullptr);
 	Probe->Marker = 4;
+	Probe->Caption = NSLOCTEXT("VeTest", "Till", "Till the soil");
 	Probe->Probe->SetRelativeLocation(FVector(0, 0, 30));
 	struct FCase
 	{
@@ -277,6 +278,8 @@ TEST_F(InputStack, ConditionsReadPropertiesReaderFunctionsAndStructFields)
 		{TEXT("WorldProbeActor:GetMarkerSpot.X <= 4"), true, nullptr},
 		{TEXT("WorldProbeComponent:RelativeLocation.Z < 30.5"), true, nullptr},
 		{TEXT("WorldProbeComponent:bAbsoluteLocation == false"), true, "False"},
+		{TEXT("WorldProbeActor:Caption == till the soil"), true, "Till the soil"},
+		{TEXT("WorldProbeActor:Caption != Till the soil"), false, "Till the soil"},
 		{TEXT("WorldProbeComponent:bAbsoluteLocation > false"), false, "False"},
 		{TEXT("WorldProbeActor:BumpMarker > 0"), false, "BumpMarker is not a function that only reads"},
 		{TEXT("WorldProbeActor:Marker.X == 1"), false, "WorldProbeActor has no Marker.X"},

@@ -51,6 +51,8 @@ public:
 
 	UPROPERTY(EditAnywhere)
 	int32 Marker = 0;
+	UPROPERTY(EditAnywhere)
+	FText Caption;
 
 	UPROPERTY(VisibleAnywhere)
 	UWorldProbeComponent* Probe;

@@ -6,6 +6,7 @@
 #include "GameFramework/Actor.h"
 #include "UObject/Class.h"
 #include "UObject/StructOnScope.h"
+#include "UObject/TextProperty.h"
 #include "UObject/UObjectIterator.h"
 #include "UObject/UnrealType.h"
 
@@ -200,7 +201,15 @@ bool FScriptCondition::Holds(UObject* Object, FString& OutSeen) const
 		return false;
 	}
 	OutSeen.Reset();
-	Property->ExportTextItem(OutSeen, Value, nullptr, Object, 0);
+	if (CastField<FTextProperty>(Property))
+	{
+		// What a player reads, not the text's namespace and key.
+		OutSeen = static_cast<const FText*>(Value)->ToString();
+	}
+	else
+	{
+		Property->ExportTextItem(OutSeen, Value, nullptr, Object, 0);
+	}
 	return Compare(OutSeen);
 }
 

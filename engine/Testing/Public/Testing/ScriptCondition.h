@@ -11,7 +11,7 @@ class UWorld;
 // actor, or some actor's component, of that class in the world has the member compare so to the
 // value. The member is a reflected property or a const or pure function without inputs (its
 // result); ".Field" reads a field of a struct. The op is ==, !=, <, <=, > or >=; numbers compare
-// as numbers, anything else as text without case, and only with == and !=.
+// as numbers, anything else as its text form (a text as it reads) without case, with == and != only.
 struct TESTING_API FScriptCondition
 {
 	enum class EOp : uint8
