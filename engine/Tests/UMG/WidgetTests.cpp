@@ -127,6 +127,12 @@ TEST(WidgetCreation, OnlyConcreteUserWidgetsForLocalPlayersControllers)
 		}
 	}
 	EXPECT_EQ(CreateWidget<UProbeWidget>(Host, UOtherProbeWidget::StaticClass()), nullptr) << "a widget of another class than asked for";
+	UProbeWidget* First = Make(Host, TEXT("Named"));
+	UProbeWidget* Second = Make(Host, TEXT("Named"));
+	ASSERT_TRUE(First && Second);
+	EXPECT_NE(First->GetFName(), Second->GetFName()) << "a name in use is not taken from its widget";
+	EXPECT_TRUE(IsValid(First));
+	EXPECT_NE(Make(Host, TEXT("PlayerInput")), nullptr) << "nor from the controller's other objects";
 
 	// Each machine's player sees only what was put on its own screen.
 	UProbeWidget* OnHost = Make(Host, TEXT("OnHost"));

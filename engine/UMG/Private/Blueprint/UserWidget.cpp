@@ -18,6 +18,11 @@ UUserWidget* UUserWidget::CreateWidgetInstance(APlayerController& OwnerPC, TSubc
 	{
 		return nullptr;
 	}
+	// A name in use would replace what has it (or stop the program for another class).
+	if (!WidgetName.IsNone() && StaticFindObjectFast(nullptr, &OwnerPC, WidgetName))
+	{
+		WidgetName = MakeUniqueObjectName(&OwnerPC, Class, WidgetName);
+	}
 	UUserWidget* Widget = NewObject<UUserWidget>(&OwnerPC, Class, WidgetName, RF_Transactional);
 	if (!Widget)
 	{
