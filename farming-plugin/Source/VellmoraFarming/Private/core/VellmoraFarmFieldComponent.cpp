@@ -68,6 +68,7 @@ void UVellmoraFarmFieldComponent::BeginPlay()
 	{
 		Subsystem->RegisterField(this);
 		bRegistered = true;
+		WarnOfSharedFieldId(*Subsystem);
 	}
 	UpdateClimate();
 
@@ -76,9 +77,10 @@ void UVellmoraFarmFieldComponent::BeginPlay()
 		LastStep = VellmoraFieldInternal::StepIndexAt(UVellmoraFarmSubsystem::GetFarmHoursNow(this), GetStepHours());
 		UVellmoraFarmPersistence* Persistence = UVellmoraFarmPersistence::Get(this);
 		const FName Id = GetResolvedFieldId();
-		if (Persistence && Persistence->PendingFields.Contains(Id))
+		const FVellmoraFarmFieldSaveData* Parked = Persistence ? Persistence->PendingFields.Find(Id) : nullptr;
+		if (Parked && IsRecordOfThisMap(*Parked))
 		{
-			const FVellmoraFarmFieldSaveData Record = Persistence->PendingFields[Id];
+			const FVellmoraFarmFieldSaveData Record = *Parked;
 			Persistence->PendingFields.Remove(Id);
 			LoadFieldSaveData(Record);
 		}
@@ -138,7 +140,17 @@ void UVellmoraFarmFieldComponent::EndPlay(const EEndPlayReason::Type EndPlayReas
 		if (UVellmoraFarmPersistence* Persistence = UVellmoraFarmPersistence::Get(this))
 		{
 			FVellmoraFarmFieldSaveData Record = GetFieldSaveData();
-			if (!Record.FieldId.IsNone())
+			// A chunk parks with its chunk and map, so the next visit to this map spawns it again
+			// and another map's chunk at the same coordinates leaves it alone; one without cells
+			// has nothing worth bringing back.
+			const AVellmoraFarmLand* Land = Cast<AVellmoraFarmLand>(GetOwner());
+			if (Land)
+			{
+				Record.bFreeLand = true;
+				Record.LandChunk = Land->Chunk;
+				Record.LandMap = FName(*VellmoraFieldInternal::MapShortNameOf(Land));
+			}
+			if (!Record.FieldId.IsNone() && !(Land && Record.Cells.Num() == 0))
 			{
 				const FName Id = Record.FieldId;
 				Persistence->PendingFields.Add(Id, MoveTemp(Record));
@@ -329,13 +341,7 @@ FName UVellmoraFarmFieldComponent::GetResolvedFieldId() const
 	{
 		return GetFName();
 	}
-	FString Map;
-	const ULevel* Level = Owner->GetLevel();
-	if (const UPackage* Package = Level ? Level->GetOutermost() : nullptr)
-	{
-		Map = UWorld::RemovePIEPrefix(FPackageName::GetShortName(Package->GetName()));
-	}
-	return FName(*FString::Printf(TEXT("%s.%s"), *Map, *Owner->GetName()));
+	return FName(*FString::Printf(TEXT("%s.%s"), *VellmoraFieldInternal::MapShortNameOf(Owner), *Owner->GetName()));
 }
 
 // Cell entries ----------------------------------------------------------------------------------

@@ -161,3 +161,9 @@ void UVellmoraFarmFieldComponent::UpdateClimate()
 	VellmoraFarmBridge::GetBiomeAt(Source, Location, FoundBiome);
 	Biome = FoundBiome;
 }
+
+void UVellmoraFarmFieldComponent::ClearGroundBake()
+{
+	GroundHeights.Reset();
+	CellBlockers.Reset();
+}

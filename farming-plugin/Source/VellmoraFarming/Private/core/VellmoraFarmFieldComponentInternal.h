@@ -3,6 +3,9 @@
 #include "CoreMinimal.h"
 #include "core/VellmoraFarmSettings.h"
 
+class AActor;
+class ULevel;
+
 // What the field component's concern files share; not part of the component's interface.
 namespace VellmoraFieldInternal
 {
@@ -16,6 +19,11 @@ namespace VellmoraFieldInternal
 		}
 		return (int64)Step;
 	}
+
+	// Short package name of the level that holds Owner, play-in-editor prefix removed; empty without
+	// a level. Part of every derived field id, so a map names its fields alike in editor and game.
+	FString MapShortNameOf(const ULevel* Level);
+	FString MapShortNameOf(const AActor* Owner);
 
 	// Bare soil (and a dead crop's) share of the drying rate.
 	constexpr float BareSoilWaterUse = 0.6f;

@@ -64,6 +64,14 @@ void AVellmoraFarmManager::BeginPlay()
 	StartClockIfNeeded();
 	FireClockEvents();
 	UpdateRainAudio();
+	// After the clock: chunks that come back catch up to the parked clock, not to the start hours.
+	if (HasClockAuthority())
+	{
+		if (UVellmoraFarmSubsystem* Subsystem = UVellmoraFarmSubsystem::Get(this))
+		{
+			Subsystem->SpawnParkedLand();
+		}
+	}
 }
 
 void AVellmoraFarmManager::EndPlay(const EEndPlayReason::Type EndPlayReason)

@@ -12,6 +12,7 @@ class APawn;
 class UStaticMesh;
 class UInstancedStaticMeshComponent;
 class UVellmoraCropDefinition;
+class UVellmoraFarmSubsystem;
 
 // Drawing state of a field; plain records, kept alive through the field's PoolComponents.
 struct FVellmoraFarmInstanceHandle
@@ -215,6 +216,8 @@ public:
 
 	// Climate: resamples the field's terrain offset and biome from the world's climate source.
 	void UpdateClimate();
+	// Forgets the baked ground, so the next begin play bakes it again (a chunk laid out anew).
+	void ClearGroundBake();
 
 	// Cell checks and actions.
 	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
@@ -331,6 +334,11 @@ protected:
 	// Starting state; server only.
 	void ApplyStartingCrops();
 	bool HasPlantSpacing(int32 CellIndex, int32 SpacingCells, int32 IgnoreCellIndex) const;
+	// Every entry goes, as with RemoveCellEntry for each, in one pass.
+	void RemoveAllCellEntries();
+	// Save identity: a parked record of another map's free land is not this field's.
+	bool IsRecordOfThisMap(const FVellmoraFarmFieldSaveData& Record) const;
+	void WarnOfSharedFieldId(const UVellmoraFarmSubsystem& Subsystem) const;
 
 	// Simulation.
 	void StepCell(FVellmoraFarmCell& Cell, double Hours, float StepHours, float Rain);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "GameFramework/SaveGame.h"
+#include "Misc/DateTime.h"
 #include "UObject/SoftObjectPath.h"
 #include "VellmoraFarmSaveGame.generated.h"
 
@@ -8,7 +10,7 @@
 // owner is away during a map change. Struct and field names are part of the stored format.
 
 // One cell of a field; its values mirror the cell's server-side state.
-USTRUCT()
+USTRUCT(BlueprintType)
 struct VELLMORAFARMING_API FVellmoraFarmCellSaveData
 {
 	GENERATED_BODY()
@@ -68,7 +70,7 @@ struct VELLMORAFARMING_API FVellmoraFarmCellSaveData
 };
 
 // One field with the cells that have an entry.
-USTRUCT()
+USTRUCT(BlueprintType)
 struct VELLMORAFARMING_API FVellmoraFarmFieldSaveData
 {
 	GENERATED_BODY()
@@ -87,12 +89,17 @@ struct VELLMORAFARMING_API FVellmoraFarmFieldSaveData
 	UPROPERTY(SaveGame)
 	FIntPoint LandChunk = FIntPoint(0, 0);
 
+	// Short name of the map the chunk was farmed in, so a chunk with the same coordinates in another
+	// map does not take its crops. None (records written before it existed) matches any map.
+	UPROPERTY(SaveGame)
+	FName LandMap;
+
 	UPROPERTY(SaveGame)
 	TArray<FVellmoraFarmCellSaveData> Cells;
 };
 
 // One water source or compost bin; each kind reads its own columns.
-USTRUCT()
+USTRUCT(BlueprintType)
 struct VELLMORAFARMING_API FVellmoraFarmWaterSaveData
 {
 	GENERATED_BODY()
@@ -109,4 +116,52 @@ struct VELLMORAFARMING_API FVellmoraFarmWaterSaveData
 
 	UPROPERTY(SaveGame)
 	float CompostProgress = 0.0f;
+};
+
+// The whole farm: the clock, every field and every water source or compost bin.
+USTRUCT(BlueprintType)
+struct VELLMORAFARMING_API FVellmoraFarmSaveData
+{
+	GENERATED_BODY()
+
+	UPROPERTY(BlueprintReadOnly, SaveGame, Category = "Vellmora Farming|Save")
+	int32 Version = 1;
+
+	UPROPERTY(SaveGame)
+	double FarmHours = 0.0;
+
+	// 0 ticks or less: a load adds no growth for the time the game was closed.
+	UPROPERTY(BlueprintReadOnly, SaveGame, Category = "Vellmora Farming|Save")
+	FDateTime SavedUtc;
+
+	UPROPERTY(BlueprintReadOnly, SaveGame, Category = "Vellmora Farming|Save")
+	float TimeScale = 1.0f;
+
+	UPROPERTY(BlueprintReadOnly, SaveGame, Category = "Vellmora Farming|Save")
+	float RainIntensity = 0.0f;
+
+	// The manager's 8-bit override widened: -1 none, 0 to 3 a season.
+	UPROPERTY(BlueprintReadOnly, SaveGame, Category = "Vellmora Farming|Save")
+	int32 SeasonOverride = -1;
+
+	UPROPERTY(SaveGame)
+	TArray<FVellmoraFarmFieldSaveData> Fields;
+
+	UPROPERTY(SaveGame)
+	TArray<FVellmoraFarmWaterSaveData> WaterSources;
+};
+
+// What a farm save slot holds.
+UCLASS()
+class VELLMORAFARMING_API UVellmoraFarmSaveGame : public USaveGame
+{
+	GENERATED_BODY()
+
+public:
+	// Layout version of this object; the load does not read it.
+	UPROPERTY(BlueprintReadOnly, SaveGame, Category = "Vellmora Farming|Save")
+	int32 Version = 1;
+
+	UPROPERTY(BlueprintReadWrite, SaveGame, Category = "Vellmora Farming|Save")
+	FVellmoraFarmSaveData Data;
 };

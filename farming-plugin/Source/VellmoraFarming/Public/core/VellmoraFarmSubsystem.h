@@ -7,6 +7,7 @@
 #include "core/VellmoraFarmTypes.h"
 #include "VellmoraFarmSubsystem.generated.h"
 
+struct FHitResult;
 class AVellmoraFarmLand;
 class AVellmoraFarmManager;
 class UVellmoraCropDatabase;
@@ -45,6 +46,18 @@ public:
 
 	void RegisterField(UVellmoraFarmFieldComponent* Field);
 	UVellmoraFarmFieldComponent* FindFieldById(FName Id) const;
+
+	// Free land. A reason is written only when the answer is false.
+	bool CanTillFreeGround(const FHitResult& Hit, FText& OutReason) const;
+	// The land actor of the chunk under Location; spawned when missing and bCreate (never on a client).
+	AVellmoraFarmLand* GetOrCreateLand(const FVector& Location, bool bCreate);
+	AVellmoraFarmLand* SpawnLand(const FIntPoint& Chunk, float HeightHint);
+	// Spawns the chunks of this map that parked their cells at a level transition; each takes its
+	// record back as it begins play. Server only.
+	void SpawnParkedLand();
+	// World units along one side of a chunk.
+	static double GetChunkSpan();
+	static FIntPoint GetChunkAt(const FVector& Location);
 
 	// An explicit source turns the automatic search off; null turns it back on.
 	void SetClimateSource(UObject* Source);
