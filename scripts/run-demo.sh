@@ -11,7 +11,7 @@ cmake --build --preset default -j "$(nproc)"
 host=build/default/bin/VellmoraHost
 if [ -f demo-game/VellmoraFarmingOnlyDemo.uproject ]; then
   exec "$host" demo-game/VellmoraFarmingOnlyDemo.uproject -PluginSearchPath=. \
-    -Listen -Clients=1 -Frames=2400 -WatchEvery=4 \
+    -Listen -Clients=1 -Frames=2400 -WatchEvery=4 -TravelAt=20 \
     "-ini:Game:[/Script/VellmoraFarming.VellmoraFarmSettings]:DefaultTimeScale=60" \
     -Watch=VellmoraFarmManager:GetDay,GetHourOfDay,GetSeason,GetRainIntensity \
     -Watch=VellmoraDemoFieldReport:GetFieldStates "$@"

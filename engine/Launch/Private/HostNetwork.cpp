@@ -5,6 +5,7 @@
 #include "Engine/LocalPlayer.h"
 #include "GameFramework/PlayerController.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Engine/NetDriver.h"
 #include "Testing/NetSession.h"
 
 #include <cstdio>
@@ -50,6 +51,7 @@ namespace VeLaunch
 		const std::string ClientsSwitch = "-clients=";
 		const std::string DelaySwitch = "-netdelay=";
 		const std::string LossSwitch = "-netloss=";
+		const std::string TravelSwitch = "-travelat=";
 		if (L.rfind(ClientsSwitch, 0) == 0)
 		{
 			const std::string Value = Arg.substr(ClientsSwitch.size());
@@ -77,6 +79,15 @@ namespace VeLaunch
 			if (!ParseFloat(Arg.substr(LossSwitch.size()), 0.0f, 1.0f, Options.Loss))
 			{
 				OutError = "-NetLoss= takes a fraction from 0 to 1";
+				return false;
+			}
+			return true;
+		}
+		if (L.rfind(TravelSwitch, 0) == 0)
+		{
+			if (!ParseFloat(Arg.substr(TravelSwitch.size()), 0.0f, 1000000.0f, Options.TravelAt))
+			{
+				OutError = "-TravelAt= takes seconds from 0 to 1000000";
 				return false;
 			}
 			return true;
@@ -132,7 +143,37 @@ namespace VeLaunch
 					APlayerController* Controller = Client == 0 ? Session.GetHostController() : Session.GetClientController(Client - 1);
 					Scripts.Attach(Client, Controller ? Controller->GetLocalPlayer() : nullptr);
 				}
-				const int Frames = RunWatchedFrames(Run.Frames, Run.Watch, [&](int Count) { return Scripts.RunFrames(Count, [&] { Session.Step(); }); },
+				const int TravelFrame = Options.TravelAt >= 0.0f ? (int)(Options.TravelAt / SessionOptions.FrameSeconds + 0.5f) : -1;
+				int Frame = 0;
+				bool bAwaitingClients = false;
+				auto AllJoined = [&Session]() {
+					for (int32 I = 0; I < Session.GetNumClients(); ++I)
+					{
+						if (Session.IsClientActive(I) && !(Session.GetClientDriver(I) && Session.GetClientDriver(I)->HasJoined()))
+						{
+							return false;
+						}
+					}
+					return true;
+				};
+				auto StepOne = [&]() {
+					if (Frame == TravelFrame)
+					{
+						FString TravelError;
+						const bool bTravelled = Session.ServerTravel(SessionOptions.MapName, TravelError);
+						std::printf("travel: the server travels to %s at t=%.2f s%s%s\n", Map.c_str(), Frame * SessionOptions.FrameSeconds,
+							bTravelled ? "; its clients follow" : ", and fails: ", bTravelled ? "" : TravelError.ToUtf8().c_str());
+						bAwaitingClients = bTravelled;
+					}
+					Session.Step();
+					++Frame;
+					if (bAwaitingClients && AllJoined())
+					{
+						std::printf("travel: every client has followed and joined again at t=%.2f s\n", Frame * SessionOptions.FrameSeconds);
+						bAwaitingClients = false;
+					}
+				};
+				const int Frames = RunWatchedFrames(Run.Frames, Run.Watch, [&](int Count) { return Scripts.RunFrames(Count, StepOne); },
 					[&](std::vector<std::pair<std::string, UWorld*>>& Out) {
 						Out.emplace_back(Options.bDedicated ? "server" : "listen server", Session.GetServerWorld());
 						for (int32 I = 0; I < Session.GetNumClients(); ++I)

@@ -7,7 +7,9 @@
 namespace VeLaunch
 {
 	// -Listen (a listen server), -Dedicated (a dedicated server), -Clients=<n> (clients in the same
-	// process, 1 by default), -NetDelay=<seconds>, -NetLoss=<0..1> (unreliable traffic lost).
+	// process, 1 by default), -NetDelay=<seconds>, -NetLoss=<0..1> (unreliable traffic lost),
+	// -TravelAt=<seconds> (the server travels to the same map again that far into the run, and its
+	// clients follow).
 	struct FHostNetOptions
 	{
 		bool bListen = false;
@@ -15,6 +17,7 @@ namespace VeLaunch
 		int Clients = 1;
 		float Delay = 0.0f;
 		float Loss = 0.0f;
+		float TravelAt = -1.0f;
 		bool WantsNetwork() const { return bListen || bDedicated; }
 	};
 

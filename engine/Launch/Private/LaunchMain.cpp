@@ -1,5 +1,5 @@
 // VellmoraHost <path/to/Project.uproject> [Map] [-PluginSearchPath=<dir>]
-//              [-Frames=<n>] [-Script=<file>] [-Listen|-Dedicated [-Clients=<n>] [-ClientScript=<n>:<file> ...]]
+//              [-Frames=<n>] [-Script=<file>] [-Listen|-Dedicated [-Clients=<n>] [-ClientScript=<n>:<file> ...] [-TravelAt=<seconds>]]
 //              [-Watch=<Class>:<Member>,... ...] [-WatchEvery=<seconds>]
 //              [-ini:<Branch>:[<Section>]:<Key>=<Value> ...] [-switches]
 //

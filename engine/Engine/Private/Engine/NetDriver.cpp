@@ -411,6 +411,16 @@ UWorld* UNetDriver::LoadMapForNetMode(UGameInstance* GameInstance, const FString
 	{
 		Old->DestroyWorld(false, EEndPlayReason::LevelTransition);
 		Context->SetCurrentWorld(nullptr);
+		// Travel, as UEngine::LoadMap does it: the players' controllers went with the old world, and
+		// its objects go now, so a map loaded again gets its actors' own names back.
+		for (ULocalPlayer* Player : GameInstance->GetLocalPlayers())
+		{
+			if (Player)
+			{
+				Player->PlayerController = nullptr;
+			}
+		}
+		CollectGarbage(RF_NoFlags);
 	}
 	UPackage* Package = CreatePackage(*FMapLoader::MakeWorldPackageName(PackageName, InstanceId));
 	const FName WorldName(*FPackageName::GetShortName(PackageName));

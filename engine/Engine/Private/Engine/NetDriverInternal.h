@@ -76,6 +76,8 @@ namespace VeNetDriver
 		Bye = 4,
 		// Names of replicated level actors the server destroyed before this client came.
 		DestroyedLevelActors = 5,
+		// The server is travelling to a map (its name follows); the client follows it there.
+		Travel = 6,
 	};
 
 	enum class EPathKind : uint8
@@ -345,6 +347,7 @@ struct UNetDriver::FImpl
 	void ReceivePacket(FConnectionState& State, const uint8* Data, int32 NumBytes);
 	void Dispatch(FConnectionState& State, const FInMessage& Message);
 	bool HandleControl(FConnectionState& State, FNetBitReader& Payload);
+	bool ReceiveTravel(FNetBitReader& Payload);
 	void ApplyTimeDelta();
 
 	// ---- Server: players -----------------------------------------------------------------

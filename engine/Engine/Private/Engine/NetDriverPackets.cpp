@@ -341,6 +341,10 @@ bool UNetDriver::FImpl::HandleControl(FConnectionState& State, FNetBitReader& Pa
 		}
 		return true;
 	}
+	if (Control == (uint32)EControl::Travel)
+	{
+		return ReceiveTravel(Payload);
+	}
 	if (Control == (uint32)EControl::ServerTime)
 	{
 		double ServerTime = 0.0;

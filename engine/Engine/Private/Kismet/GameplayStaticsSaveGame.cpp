@@ -6,23 +6,31 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Kismet/SaveGameArchive.h"
+#include "Kismet/SaveGameCompact.h"
 #include "Serialization/MemoryReader.h"
 #include "Serialization/MemoryWriter.h"
 #include "UObject/Class.h"
 #include "UObject/Package.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 DEFINE_LOG_CATEGORY_STATIC(LogSaveGame, Log, All);
 
-// A save file: header, then the object's tagged properties.
+// A save file: header, then the object's saved properties.
 //   uint32 magic "VSAV", uint32 format version,
 //   uint32 class path length (UTF-8 bytes), class path,
 //   uint32 payload length, uint32 CRC-32 of the payload, payload.
 // All integers little-endian. The payload is read only after its length and
 // checksum match, so a damaged file is refused before any property is read.
+// Format 1 payloads are the tagged properties (every field with its name and
+// type); format 2, written now, is the compact form of SaveGameCompact.h.
 namespace
 {
 	constexpr uint32 SaveMagic = 0x56415356u;  // "VSAV"
-	constexpr uint32 SaveFormatVersion = 1;
+	constexpr uint32 TaggedFormatVersion = 1;
+	constexpr uint32 SaveFormatVersion = 2;
 	constexpr uint32 MaxClassPathBytes = 1024;
 	constexpr int32 MaxSlotNameLength = 100;
 	// Bigger than any farm; keeps a hostile length field from costing memory.
@@ -30,6 +38,7 @@ namespace
 
 	FString GLastSaveError;
 	UGameplayStatics::ESaveWriteFault GWriteFault = UGameplayStatics::ESaveWriteFault::None;
+	int64 GMaxSaveFileBytes = MaxSaveFileBytes;
 
 	bool Fail(const FString& Reason)
 	{
@@ -108,16 +117,26 @@ namespace
 			return nullptr;
 		}
 
-		TArray<uint8> Payload;
-		Payload.Append(Bytes.GetData() + Pos, static_cast<int32>(PayloadBytes));
 		USaveGame* Object = NewObject<USaveGame>(GetTransientPackage(), Class);
-		FMemoryReader Reader(Payload, true);
-		FSaveGameArchive Ar(Reader);
-		Class->SerializeTaggedProperties(Ar, reinterpret_cast<uint8*>(Object), Class, reinterpret_cast<uint8*>(Class->GetDefaultObject()));
-		if (Ar.IsError() || Reader.IsError() || Reader.Tell() != Reader.TotalSize())
+		if (Version == TaggedFormatVersion)
 		{
-			Fail(TEXT("save file payload is malformed"));
-			return nullptr;
+			FMemoryReader Reader(Bytes.GetData() + Pos, PayloadBytes, true);
+			FSaveGameArchive Ar(Reader);
+			Class->SerializeTaggedProperties(Ar, reinterpret_cast<uint8*>(Object), Class, reinterpret_cast<uint8*>(Class->GetDefaultObject()));
+			if (Ar.IsError() || Reader.IsError() || Reader.Tell() != Reader.TotalSize())
+			{
+				Fail(TEXT("save file payload is malformed"));
+				return nullptr;
+			}
+		}
+		else
+		{
+			FString Error;
+			if (!VeSaveGameCompact::Read(Class, reinterpret_cast<uint8*>(Object), Bytes.GetData() + Pos, PayloadBytes, Error))
+			{
+				Fail(Error);
+				return nullptr;
+			}
 		}
 		GLastSaveError.Reset();
 		return Object;
@@ -128,10 +147,11 @@ namespace
 		if (!Object) return Fail(TEXT("no save game object"));
 		UClass* Class = Object->GetClass();
 		TArray<uint8> Payload;
-		FMemoryWriter Writer(Payload, true);
-		FSaveGameArchive Ar(Writer);
-		Class->SerializeTaggedProperties(Ar, reinterpret_cast<uint8*>(Object), Class, reinterpret_cast<uint8*>(Class->GetDefaultObject()));
-		if (Ar.IsError() || Writer.IsError()) return Fail(TEXT("the save game object could not be serialized"));
+		FString Error;
+		if (!VeSaveGameCompact::Write(Class, reinterpret_cast<const uint8*>(Object), reinterpret_cast<const uint8*>(Class->GetDefaultObject()), Payload, Error))
+		{
+			return Fail(Error);
+		}
 
 		const FString ClassPath = Class->GetPathName();
 		const std::string PathUtf8 = ClassPath.ToUtf8();
@@ -146,6 +166,29 @@ namespace
 		PutU32(OutBytes, FCrc::MemCrc32(Payload.GetData(), Payload.Num()));
 		OutBytes.Append(Payload);
 		return true;
+	}
+
+	// On disk before it replaces the slot: a crash right after the rename must not leave an empty
+	// or half-written slot where the previous save was.
+	bool WriteFileToDisk(const TArray<uint8>& Bytes, const FString& Path)
+	{
+		const std::string File = Path.ToUtf8();
+		const int Handle = ::open(File.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+		if (Handle < 0) return false;
+		int64 Done = 0;
+		while (Done < Bytes.Num())
+		{
+			const ssize_t Wrote = ::write(Handle, Bytes.GetData() + Done, static_cast<size_t>(Bytes.Num() - Done));
+			if (Wrote < 0 && errno == EINTR) continue;
+			if (Wrote <= 0)
+			{
+				::close(Handle);
+				return false;
+			}
+			Done += Wrote;
+		}
+		const bool bSynced = ::fsync(Handle) == 0;
+		return ::close(Handle) == 0 && bSynced;
 	}
 
 	FString SaveDir()
@@ -188,6 +231,11 @@ void UGameplayStatics::SetSaveWriteFaultForTesting(ESaveWriteFault Fault)
 	GWriteFault = Fault;
 }
 
+void UGameplayStatics::SetMaxSaveFileBytesForTesting(int64 MaxBytes)
+{
+	GMaxSaveFileBytes = MaxBytes > 0 ? MaxBytes : MaxSaveFileBytes;
+}
+
 USaveGame* UGameplayStatics::CreateSaveGameObject(TSubclassOf<USaveGame> SaveGameClass)
 {
 	UClass* Class = SaveGameClass.Get();
@@ -213,6 +261,11 @@ bool UGameplayStatics::SaveGameToSlot(USaveGame* SaveGameObject, const FString& 
 	if (Path.IsEmpty()) return Fail(FString::Printf(TEXT("refused save slot name '%s'"), *SlotName.Left(MaxSlotNameLength)));
 	TArray<uint8> Bytes;
 	if (!WriteSaveBytes(SaveGameObject, Bytes)) return false;
+	// A file the load would refuse is no save: keep the previous one instead.
+	if (Bytes.Num() > GMaxSaveFileBytes)
+	{
+		return Fail(FString::Printf(TEXT("save game for slot %s is too large (%lld bytes, at most %lld)"), *SlotName, (long long)Bytes.Num(), (long long)GMaxSaveFileBytes));
+	}
 
 	IFileManager& Files = IFileManager::Get();
 	if (!Files.MakeDirectory(*SaveDir(), true)) return Fail(FString::Printf(TEXT("cannot create %s"), *SaveDir()));
@@ -225,7 +278,7 @@ bool UGameplayStatics::SaveGameToSlot(USaveGame* SaveGameObject, const FString& 
 		Files.Delete(*Temp);
 		return Fail(FString::Printf(TEXT("writing %s failed"), *Temp));
 	}
-	if (!FFileHelper::SaveArrayToFile(Bytes, *Temp))
+	if (!WriteFileToDisk(Bytes, Temp))
 	{
 		Files.Delete(*Temp);
 		return Fail(FString::Printf(TEXT("writing %s failed"), *Temp));
@@ -253,7 +306,7 @@ USaveGame* UGameplayStatics::LoadGameFromSlot(const FString& SlotName, const int
 		Fail(FString::Printf(TEXT("no save game in slot %s"), *SlotName));
 		return nullptr;
 	}
-	if (Size > MaxSaveFileBytes)
+	if (Size > GMaxSaveFileBytes)
 	{
 		Fail(FString::Printf(TEXT("save file %s is too large"), *Path));
 		return nullptr;

@@ -67,6 +67,12 @@ public:
 	// its pawn. On a client, tells the server goodbye and closes.
 	void CloseConnection(UNetConnection* Connection);
 
+	// Server travel (NetDriverTravel.cpp). The server tells every client the map it is travelling
+	// to and sends it at once; a client keeps the name until its owner takes it and follows (loads
+	// the map and connects again).
+	void SendTravelToClients(const FString& MapName);
+	bool TakePendingTravel(FString& OutMapName);
+
 	// Seconds between the server's world-time messages to each client.
 	float ServerTimeUpdateInterval = 1.0f;
 	// A client normally refuses to send server calls for actors it does not own; tests of the
@@ -104,6 +110,7 @@ private:
 	TSharedPtr<INetTransport> Transport;
 	bool bIsServer = false;
 	bool bJoined = false;
+	FString PendingTravel;
 	FNetDriverStats Stats;
 	FImpl* Impl = nullptr;
 	friend struct FImpl;

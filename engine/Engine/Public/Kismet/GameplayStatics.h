@@ -109,4 +109,6 @@ public:
 	};
 	// Makes the next SaveGameToSlot calls fail at that step until reset to None.
 	static void SetSaveWriteFaultForTesting(ESaveWriteFault Fault);
+	// Lowers the largest save file a slot takes and gives (0: the normal limit).
+	static void SetMaxSaveFileBytesForTesting(int64 MaxBytes);
 };

@@ -17,6 +17,7 @@ struct FNetSession::FMachine
 {
 	bool bServer = false;
 	bool bActive = true;
+	int32 InstanceId = -1;
 	UGameInstance* GameInstance = nullptr;
 	UWorld* World = nullptr;
 	UNetDriver* Driver = nullptr;
@@ -94,6 +95,7 @@ bool FNetSession::CreateMachine(bool bServer, int32 InstanceId, FString& OutErro
 {
 	FMachine* Machine = new FMachine();
 	Machine->bServer = bServer;
+	Machine->InstanceId = InstanceId;
 	Machines.Add(Machine);
 	Machine->GameInstance = NewObject<UGameInstance>(Engine, UGameInstance::StaticClass());
 	Machine->GameInstance->InitializeForWorldType(EWorldType::Game, InstanceId);
@@ -241,6 +243,52 @@ void FNetSession::RemoveClient(int32 ClientIndex)
 	Client->Driver = nullptr;
 }
 
+bool FNetSession::ServerTravel(const FString& MapName, FString& OutError)
+{
+	FMachine* Server = Machines.Num() ? Machines[0] : nullptr;
+	if (!Server || Options.MapName.IsEmpty())
+	{
+		OutError = TEXT("Server travel needs a session that plays a map");
+		return false;
+	}
+	Server->Driver->SendTravelToClients(MapName);
+	Server->Driver->Shutdown();
+	const ENetMode Mode = Options.bDedicatedServer ? NM_DedicatedServer : NM_ListenServer;
+	UWorld* NewWorld = UNetDriver::LoadMapForNetMode(Server->GameInstance, MapName, Mode, Server->InstanceId, OutError);
+	if (NewWorld)
+	{
+		Server->World = NewWorld;
+		++TravelCount;
+	}
+	// A map that cannot be read leaves the old world running; clients that followed come back to it.
+	FString ListenError;
+	if (!Server->Driver->InitListen(Server->World, Server->Transport, ListenError))
+	{
+		OutError = ListenError;
+		return false;
+	}
+	return NewWorld != nullptr;
+}
+
+void FNetSession::FollowTravel(FMachine& Client, const FString& MapName)
+{
+	// The old connection is gone with the server's old world; say nothing and connect afresh.
+	Client.Driver->Shutdown();
+	FString Error;
+	if (UWorld* NewWorld = UNetDriver::LoadMapForNetMode(Client.GameInstance, MapName, NM_Client, Client.InstanceId, Error))
+	{
+		Client.World = NewWorld;
+	}
+	else
+	{
+		UE_LOG(LogTemp, Warning, TEXT("A client could not follow the server to %s: %s"), *MapName, *Error);
+	}
+	if (!Client.World || !Client.Driver->InitConnect(Client.World, Client.Transport, Machines[0]->Transport->GetLocalAddress(), Error))
+	{
+		UE_LOG(LogTemp, Warning, TEXT("A client could not join the server again: %s"), *Error);
+	}
+}
+
 void FNetSession::Step(int32 Frames)
 {
 	for (int32 Frame = 0; Frame < Frames; ++Frame)
@@ -251,6 +299,11 @@ void FNetSession::Step(int32 Frames)
 			if (Machine->bActive && Machine->Driver)
 			{
 				Machine->Driver->TickDispatch(Options.FrameSeconds);
+				FString TravelTo;
+				if (!Machine->bServer && Machine->Driver->TakePendingTravel(TravelTo))
+				{
+					FollowTravel(*Machine, TravelTo);
+				}
 			}
 		}
 		Engine->Tick(Options.FrameSeconds);

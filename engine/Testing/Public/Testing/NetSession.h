@@ -55,6 +55,14 @@ public:
 	// The client leaves: its connection closes and its world is destroyed.
 	void RemoveClient(int32 ClientIndex);
 
+	// The server travels to MapName: it tells its clients, loads the map (the old world ends with
+	// a level transition) and listens again. Each client follows when the message reaches it, in
+	// the frame it arrives: it loads the map as a client and joins again. False with a reason when
+	// the server cannot load the map (then nothing has changed). Needs a map session.
+	bool ServerTravel(const FString& MapName, FString& OutError);
+	// Server travels so far.
+	int32 GetTravelCount() const { return TravelCount; }
+
 	int32 GetNumClients() const;
 	bool IsClientActive(int32 ClientIndex) const;
 	UWorld* GetServerWorld() const;
@@ -79,6 +87,7 @@ public:
 
 private:
 	bool CreateMachine(bool bServer, int32 InstanceId, FString& OutError);
+	void FollowTravel(FMachine& Client, const FString& MapName);
 
 	FNetSessionOptions Options;
 	UEngine* Engine = nullptr;
@@ -86,4 +95,5 @@ private:
 	FInProcessNetwork* Network = nullptr;
 	TArray<FMachine*> Machines;
 	int32 NextInstanceId = 1;
+	int32 TravelCount = 0;
 };
