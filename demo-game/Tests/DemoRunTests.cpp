@@ -66,3 +66,61 @@ TEST(DemoRun, FieldsGrowAlikeOnServerAndClient)
 	EXPECT_TRUE(Has(Last, "FarmField_Thirsty: tilled=8 bare=0 growing=0 thirsty=0 ripe=0 dead=8")) << Last;
 	EXPECT_TRUE(Has(Last, "FarmField_Pumpkins: tilled=15 bare=9 growing=0 thirsty=0 ripe=0 dead=6")) << Last;
 }
+
+// The main job travels to the demo map again part-way: the clock goes on from where it was, and
+// every field carries on from its counts before the travel on both machines instead of starting
+// again as placed.
+TEST(DemoRun, TravelToTheMapAgainCarriesEveryFieldOn)
+{
+	std::string Output;
+	ASSERT_EQ(RunDemo("-Listen -Clients=1 -Frames=960 -WatchEvery=4 -TravelAt=8 \"-ini:Game:[/Script/VellmoraFarming.VellmoraFarmSettings]:DefaultTimeScale=60\" "
+					  "-Watch=VellmoraDemoFieldReport:GetFieldStates -Watch=VellmoraFarmManager:GetDay",
+				  Output),
+		0)
+		<< Output;
+	EXPECT_FALSE(Has(Output, "Warning")) << Output;
+	EXPECT_TRUE(Has(Output, "travel: the server travels to /Game/Maps/VellmoraFarmingExample at t=8.00 s; its clients follow")) << Output;
+	EXPECT_TRUE(Has(Output, "travel: every client has followed and joined again")) << Output;
+
+	// Reports and days of each machine, split at the travel line.
+	struct FMachineRun
+	{
+		std::vector<std::string> Before, After;
+		std::vector<int> DaysBefore, DaysAfter;
+	};
+	FMachineRun Server, Client;
+	bool bTravelled = false;
+	std::istringstream Lines(Output);
+	const std::regex Growth("growth=[0-9]+%");
+	const std::regex Day("GetDay=([0-9]+)");
+	for (std::string Line; std::getline(Lines, Line);)
+	{
+		bTravelled = bTravelled || Line.rfind("travel:", 0) == 0;
+		FMachineRun& Run = Line.rfind("[listen server", 0) == 0 ? Server : Client;
+		std::smatch Match;
+		if (const size_t Report = Line.find("GetFieldStates="); Report != std::string::npos)
+		{
+			(bTravelled ? Run.After : Run.Before).push_back(std::regex_replace(Line.substr(Report), Growth, "growth"));
+		}
+		else if (std::regex_search(Line, Match, Day))
+		{
+			(bTravelled ? Run.DaysAfter : Run.DaysBefore).push_back(std::stoi(Match[1]));
+		}
+	}
+	for (const FMachineRun* Run : {&Server, &Client})
+	{
+		ASSERT_EQ(Run->Before.size(), 2u) << Output;
+		ASSERT_EQ(Run->After.size(), 2u) << Output;
+		ASSERT_FALSE(Run->DaysBefore.empty() || Run->DaysAfter.empty()) << Output;
+		EXPECT_GE(Run->DaysAfter.front(), Run->DaysBefore.back()) << "the clock goes on";
+		// Ripe carrots and dead pumpkins before the travel stay so after it.
+		EXPECT_TRUE(Has(Run->Before.back(), "FarmField_Starter: tilled=24 bare=0 growing=0 thirsty=0 ripe=24")) << Run->Before.back();
+		for (const std::string& Report : Run->After)
+		{
+			EXPECT_FALSE(Has(Report, "FarmField_Starter: tilled=24 bare=0 growing=24")) << Report;
+			EXPECT_FALSE(Has(Report, "growing=6 ")) << Report;
+			EXPECT_TRUE(Has(Report, "dead=6")) << Report;
+		}
+	}
+	EXPECT_EQ(Server.After.back(), Client.After.back());
+}

@@ -243,6 +243,15 @@ void FNetSession::RemoveClient(int32 ClientIndex)
 	Client->Driver = nullptr;
 }
 
+void FNetSession::RenewDriver(FMachine& Machine)
+{
+	// A driver serves one world: the next world gets a new one.
+	Machine.Driver->Shutdown();
+	Machine.Driver->RemoveFromRoot();
+	Machine.Driver = NewObject<UNetDriver>(GetTransientPackage(), UNetDriver::StaticClass());
+	Machine.Driver->AddToRoot();
+}
+
 bool FNetSession::ServerTravel(const FString& MapName, FString& OutError)
 {
 	FMachine* Server = Machines.Num() ? Machines[0] : nullptr;
@@ -252,7 +261,7 @@ bool FNetSession::ServerTravel(const FString& MapName, FString& OutError)
 		return false;
 	}
 	Server->Driver->SendTravelToClients(MapName);
-	Server->Driver->Shutdown();
+	RenewDriver(*Server);
 	const ENetMode Mode = Options.bDedicatedServer ? NM_DedicatedServer : NM_ListenServer;
 	UWorld* NewWorld = UNetDriver::LoadMapForNetMode(Server->GameInstance, MapName, Mode, Server->InstanceId, OutError);
 	if (NewWorld)
@@ -272,8 +281,8 @@ bool FNetSession::ServerTravel(const FString& MapName, FString& OutError)
 
 void FNetSession::FollowTravel(FMachine& Client, const FString& MapName)
 {
-	// The old connection is gone with the server's old world; say nothing and connect afresh.
-	Client.Driver->Shutdown();
+	// The old connection is gone with the server's old world; connect afresh.
+	RenewDriver(Client);
 	FString Error;
 	if (UWorld* NewWorld = UNetDriver::LoadMapForNetMode(Client.GameInstance, MapName, NM_Client, Client.InstanceId, Error))
 	{

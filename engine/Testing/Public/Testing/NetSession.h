@@ -88,6 +88,7 @@ public:
 private:
 	bool CreateMachine(bool bServer, int32 InstanceId, FString& OutError);
 	void FollowTravel(FMachine& Client, const FString& MapName);
+	void RenewDriver(FMachine& Machine);
 
 	FNetSessionOptions Options;
 	UEngine* Engine = nullptr;
