@@ -4,6 +4,7 @@
 #include "EngineUtils.h"
 #include "FieldTestKit.h"
 #include "Kismet/GameplayStatics.h"
+#include "Misc/FileHelper.h"
 #include "Misc/OutputDevice.h"
 #include "Misc/PackageName.h"
 #include "Misc/Paths.h"
@@ -16,6 +17,7 @@
 #include "core/VellmoraFarmSubsystem.h"
 
 #include <filesystem>
+#include <unistd.h>
 #include <limits>
 
 using namespace FieldTest;
@@ -456,4 +458,46 @@ TEST(FarmPersistence, RoundTripOnAListenServerWithAClient)
 		EXPECT_EQ(Utf8(Back->Field->GetResolvedFieldId().ToString()), "FarmLand_-1_0");
 		EXPECT_EQ(Back->Field->GetCellEntries().Num(), 1);
 	}
+}
+
+TEST(FarmSaveSlot, TheFarmSaveGameGoesThroughASlotInEitherEncoding)
+{
+	FScopedFarmSettings Settings;
+	const FString Project = FPaths::ProjectDir();
+	const FString OldFile = FString(VE_SOURCE_DIR) + TEXT("/farming-plugin/Tests/PersistenceContent/FarmSaveFormat1.sav");
+	TArray<uint8> Old;
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Old, *OldFile));
+	ASSERT_EQ(Old[4], 1) << "kept in the first, tagged encoding";
+	auto Check = [](const UVellmoraFarmSaveGame* Save) {
+		ASSERT_NE(Save, nullptr) << Utf8(UGameplayStatics::GetLastSaveGameError());
+		EXPECT_EQ(Save->Version, 1);
+		EXPECT_DOUBLE_EQ(Save->Data.FarmHours, 42.5);
+		EXPECT_EQ(Save->Data.SavedUtc.GetTicks(), 638000000000000000ll);
+		EXPECT_EQ(Save->Data.TimeScale, 2.0f);
+		EXPECT_EQ(Save->Data.SeasonOverride, 2);
+		ASSERT_EQ(Save->Data.Fields.Num(), 1);
+		const FVellmoraFarmFieldSaveData& Field = Save->Data.Fields[0];
+		EXPECT_EQ(Field.FieldId, FName(TEXT("Old.Plot")));
+		EXPECT_TRUE(Field.LandMap.IsNone());
+		ASSERT_EQ(Field.Cells.Num(), 2);
+		EXPECT_EQ(Field.Cells[1].CellIndex, 4);
+		EXPECT_EQ(Field.Cells[1].CropId, FName(TEXT("Carrot")));
+		EXPECT_EQ(Field.Cells[1].Crop, FSoftObjectPath(TEXT("/VellmoraFarming/Data/Crops/DA_Crop_Carrot.DA_Crop_Carrot")));
+		EXPECT_EQ(Field.Cells[1].Growth, 0.5f);
+		EXPECT_EQ(Field.Cells[1].Seed, -12345);
+		ASSERT_EQ(Save->Data.WaterSources.Num(), 1);
+		EXPECT_EQ(Save->Data.WaterSources[0].StoredWater, 7.5f);
+	};
+	const UVellmoraFarmSaveGame* FromOld = Cast<UVellmoraFarmSaveGame>(UGameplayStatics::LoadGameFromMemory(Old));
+	Check(FromOld);
+
+	// Through a slot in the compact encoding.
+	const std::filesystem::path SlotDir = std::filesystem::temp_directory_path() / ("vellmora-farm-slot-" + std::to_string(::getpid()));
+	FPaths::SetProjectDir(FString::FromUtf8(SlotDir.string()));
+	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(const_cast<UVellmoraFarmSaveGame*>(FromOld), TEXT("FarmSlot"), 0)) << Utf8(UGameplayStatics::GetLastSaveGameError());
+	Check(Cast<UVellmoraFarmSaveGame>(UGameplayStatics::LoadGameFromSlot(TEXT("FarmSlot"), 0)));
+	EXPECT_TRUE(UGameplayStatics::DeleteGameInSlot(TEXT("FarmSlot"), 0));
+	FPaths::SetProjectDir(Project);
+	std::error_code Ignored;
+	std::filesystem::remove_all(SlotDir, Ignored);
 }

@@ -241,3 +241,47 @@ TEST_F(SaveGameTest, FailedWriteLeavesThePreviousSaveLoadable)
 	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(MakeSave(3.0), TEXT("Farm"), 0));
 	EXPECT_DOUBLE_EQ(Cast<UVeTestSaveGame>(UGameplayStatics::LoadGameFromSlot(TEXT("Farm"), 0))->FarmHours, 3.0);
 }
+
+TEST_F(SaveGameTest, FilesOfTheFirstFormatStillLoad)
+{
+	// Written by the tagged encoding, before the compact one existed.
+	const std::vector<uint8> Old = FileBytes(std::filesystem::path(VE_SOURCE_DIR) / "engine/Tests/Engine/Data/SaveGameFormat1.sav");
+	ASSERT_GT(Old.size(), 8u);
+	ASSERT_EQ(Old[4], 1) << "format 1";
+	std::filesystem::create_directories(SlotFile("Old").parent_path());
+	WriteBytes(SlotFile("Old"), Old);
+	UVeTestSaveGame* Loaded = Cast<UVeTestSaveGame>(UGameplayStatics::LoadGameFromSlot(TEXT("Old"), 0));
+	ASSERT_NE(Loaded, nullptr) << VeTest::ToStd(UGameplayStatics::GetLastSaveGameError());
+	EXPECT_EQ(Loaded->Version, 3);
+	EXPECT_DOUBLE_EQ(Loaded->FarmHours, 1234.5678901234);
+	EXPECT_EQ(Loaded->SavedUtc.GetTicks(), 638000000000000000ll);
+	EXPECT_EQ(Loaded->Title.ToString(), FString(TEXT("Farm \u00B7 one")));
+	EXPECT_FLOAT_EQ(Loaded->Effects.FindRef(FName(TEXT("Hunger"))), 0.25f);
+	ASSERT_EQ(Loaded->Fields.Num(), 1);
+	EXPECT_EQ(Loaded->Fields[0].LandChunk, FIntPoint(-3, 7));
+	ASSERT_EQ(Loaded->Fields[0].Cells.Num(), 1);
+	EXPECT_EQ(Loaded->Fields[0].Cells[0].CellIndex, 4);
+	EXPECT_EQ(Loaded->Fields[0].Cells[0].Crop, FSoftObjectPath(TEXT("/VellmoraFarming/Data/DA_Crop_Wheat.DA_Crop_Wheat")));
+
+	// Saving it again writes the compact form, which reads back the same.
+	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(Loaded, TEXT("Old"), 0));
+	EXPECT_EQ(FileBytes(SlotFile("Old"))[4], 2);
+	UVeTestSaveGame* Again = Cast<UVeTestSaveGame>(UGameplayStatics::LoadGameFromSlot(TEXT("Old"), 0));
+	ASSERT_NE(Again, nullptr);
+	EXPECT_EQ(Again->Fields[0].Cells[0].Crop, Loaded->Fields[0].Cells[0].Crop);
+	EXPECT_EQ(Again->Title.ToString(), Loaded->Title.ToString());
+}
+
+TEST_F(SaveGameTest, AFileTooLargeToLoadIsNotWrittenAndThePreviousSaveStays)
+{
+	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(MakeSave(3.0), TEXT("Farm"), 0));
+	const std::vector<uint8> Before = FileBytes(SlotFile("Farm"));
+	UVeTestSaveGame* Big = MakeSave(4.0);
+	Big->Title = FText::FromString(FString::ChrN(4000, TEXT('x')));
+	UGameplayStatics::SetMaxSaveFileBytesForTesting((int64)Before.size() + 1000);
+	EXPECT_FALSE(UGameplayStatics::SaveGameToSlot(Big, TEXT("Farm"), 0));
+	EXPECT_TRUE(UGameplayStatics::GetLastSaveGameError().Contains(TEXT("too large"))) << VeTest::ToStd(UGameplayStatics::GetLastSaveGameError());
+	EXPECT_EQ(FileBytes(SlotFile("Farm")), Before);
+	UGameplayStatics::SetMaxSaveFileBytesForTesting(0);
+	EXPECT_DOUBLE_EQ(Cast<UVeTestSaveGame>(UGameplayStatics::LoadGameFromSlot(TEXT("Farm"), 0))->FarmHours, 3.0);
+}
