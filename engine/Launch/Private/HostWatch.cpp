@@ -8,6 +8,7 @@
 #include "UObject/UObjectIterator.h"
 #include "UObject/UnrealType.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -59,7 +60,8 @@ namespace VeLaunch
 					return false;
 				}
 			}
-			std::vector<uint8> Block(Function->ParmsSize > 0 ? Function->ParmsSize : 1);
+			// The struct's size may round the parameters up to its alignment; InitializeStruct fills all of it.
+			std::vector<uint8> Block((size_t)std::max({(int32)Function->ParmsSize, Function->GetStructureSize(), 1}));
 			Function->InitializeStruct(Block.data());
 			Object->ProcessEvent(Function, Block.data());
 			Out = ValueText(Return, Return->ContainerPtrToValuePtr<void>(Block.data()), Object);
