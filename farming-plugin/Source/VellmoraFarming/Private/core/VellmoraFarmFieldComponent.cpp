@@ -361,17 +361,28 @@ const FVellmoraFarmCell* UVellmoraFarmFieldComponent::FindCellEntry(int32 CellIn
 		Self->CellIndexMap.Reset();
 		for (int32 Position = 0; Position < Items.Num(); ++Position)
 		{
-			Self->CellIndexMap.Add(Items[Position].Index, Position);
+			// A duplicate index keeps its first entry, as a search in order would.
+			if (!CellIndexMap.Contains(Items[Position].Index))
+			{
+				Self->CellIndexMap.Add(Items[Position].Index, Position);
+			}
 		}
 		Self->bCellIndexMapDirty = false;
 	}
-	if (const int32* Position = CellIndexMap.Find(CellIndex))
+	const int32* Position = CellIndexMap.Find(CellIndex);
+	if (!Position)
 	{
-		if (Items.IsValidIndex(*Position) && Items[*Position].Index == CellIndex)
-		{
-			return &Items[*Position];
-		}
+		// The map holds the index of every entry: entries come and go through AddCellEntry and
+		// RemoveCellEntry, and whatever reshapes the array otherwise marks the map dirty. So a miss
+		// costs what a hit does.
+		return nullptr;
 	}
+	if (Items.IsValidIndex(*Position) && Items[*Position].Index == CellIndex)
+	{
+		return &Items[*Position];
+	}
+	// Entries moved behind the map's back (the set of indices is still the same): find it in order
+	// and rebuild at the next lookup.
 	for (FVellmoraFarmCell& Item : Items)
 	{
 		if (Item.Index == CellIndex)
@@ -380,6 +391,7 @@ const FVellmoraFarmCell* UVellmoraFarmFieldComponent::FindCellEntry(int32 CellIn
 			return &Item;
 		}
 	}
+	Self->bCellIndexMapDirty = true;
 	return nullptr;
 }
 
@@ -405,14 +417,25 @@ FVellmoraFarmCell& UVellmoraFarmFieldComponent::AddCellEntry(int32 CellIndex)
 
 void UVellmoraFarmFieldComponent::RemoveCellEntry(int32 CellIndex)
 {
-	for (int32 Position = 0; Position < Cells.Items.Num(); ++Position)
+	TArray<FVellmoraFarmCell>& Items = Cells.Items;
+	if (const FVellmoraFarmCell* Found = FindCellEntry(CellIndex))
 	{
-		if (Cells.Items[Position].Index == CellIndex)
+		const int32 Position = (int32)(Found - Items.GetData());
+		// Kept current rather than rebuilt, so that removing many entries costs one step each.
+		const bool bMapCurrent = !bCellIndexMapDirty && CellIndexMap.Num() == Items.Num();
+		Items.RemoveAtSwap(Position);
+		Cells.MarkArrayDirty();
+		if (bMapCurrent)
 		{
-			Cells.Items.RemoveAtSwap(Position);
-			Cells.MarkArrayDirty();
+			CellIndexMap.Remove(CellIndex);
+			if (Items.IsValidIndex(Position))
+			{
+				CellIndexMap.Add(Items[Position].Index, Position);
+			}
+		}
+		else
+		{
 			bCellIndexMapDirty = true;
-			break;
 		}
 	}
 	if (CellVisuals.Contains(CellIndex))

@@ -5,3 +5,7 @@
 void UVellmoraFarmFieldComponent::RefreshIrrigation()
 {
 }
+
+void UVellmoraFarmFieldComponent::UpdateCellIrrigation(FVellmoraFarmCell& Cell)
+{
+}

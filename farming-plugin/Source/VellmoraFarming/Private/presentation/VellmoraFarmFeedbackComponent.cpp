@@ -3,3 +3,11 @@
 UVellmoraFarmFeedbackComponent::UVellmoraFarmFeedbackComponent()
 {
 }
+
+void UVellmoraFarmFeedbackComponent::PlayFeedback(EVellmoraFarmFeedback Feedback, FVector Location, AActor* Instigator)
+{
+}
+
+void UVellmoraFarmFeedbackComponent::PlayPop(UStaticMesh* Mesh, FTransform Transform, AActor* Target)
+{
+}

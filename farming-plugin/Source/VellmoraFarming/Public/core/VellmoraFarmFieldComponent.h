@@ -49,6 +49,8 @@ class VELLMORAFARMING_API UVellmoraFarmFieldComponent : public USceneComponent
 	// Receiving machines hand arriving and leaving cells to the drawing.
 	friend struct FVellmoraFarmCell;
 	friend class FVellmoraFarmFieldComponentTestAccess;
+	// The farmer's executor plays each request's feedback through MulticastFeedback.
+	friend class UVellmoraFarmerComponent;
 
 public:
 	UVellmoraFarmFieldComponent();
@@ -268,6 +270,12 @@ public:
 	// The crop table slot of a crop, taken when the crop has none; 0 when the table is full.
 	uint8 AcquireCropSlot(UVellmoraCropDefinition* Crop);
 
+	// Yields and quality. Deterministic: the cell's seed, harvest count, soil and care decide them.
+	// CareOverride below 0 uses the cell's own care.
+	EVellmoraCropQuality ComputeQuality(const FVellmoraFarmCell& Cell, float CareOverride) const;
+	// What harvesting the cell now would give; changes nothing. False unless a ripe, living crop.
+	bool RollYields(int32 CellIndex, TArray<FVellmoraFarmItemAmount>& OutYields, EVellmoraCropQuality& OutQuality) const;
+
 	// Lookup and interaction.
 	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	FVellmoraFarmCellInfo GetCellInfo(int32 CellIndex) const;
@@ -286,6 +294,13 @@ public:
 
 	UFUNCTION(BlueprintCallable, Category = "Vellmora Farming|Field")
 	void VellmoraInteract(APawn* Interactor);
+
+	// The hand prompt of a cell: clear, harvest, pests or weeds; false when there is nothing to do.
+	bool GetHandPrompt(int32 CellIndex, FText& Prompt) const;
+	// The cell an interactor works on by hand: its farmer's reported focus, else a ray from its eyes.
+	int32 ResolveInteractCell(APawn* Interactor) const;
+	// False while the same interactor worked the same cell within the last 0.35 s; else records now.
+	bool ConsumeInteractCooldown(AActor* Interactor, int32 CellIndex);
 
 	// Irrigation.
 	void RefreshIrrigation();
@@ -339,6 +354,9 @@ protected:
 	// Save identity: a parked record of another map's free land is not this field's.
 	bool IsRecordOfThisMap(const FVellmoraFarmFieldSaveData& Record) const;
 	void WarnOfSharedFieldId(const UVellmoraFarmSubsystem& Subsystem) const;
+	// Where every cell action starts: false without authority, else the field brought to now, so the
+	// action judges the cell as the pending steps leave it.
+	bool BeginCellAction();
 
 	// Simulation.
 	void StepCell(FVellmoraFarmCell& Cell, double Hours, float StepHours, float Rain);
@@ -363,6 +381,9 @@ protected:
 
 	// Ground.
 	void BakeGround();
+
+	// Irrigation: recomputes one entry's flag and level from the sprinklers; publishes nothing.
+	void UpdateCellIrrigation(FVellmoraFarmCell& Cell);
 
 	TMap<int32, int32> CellIndexMap;
 	bool bCellIndexMapDirty = true;
