@@ -295,34 +295,34 @@ namespace FieldActionTest
 			double Pending;
 			std::function<bool(FField*)> Act;
 			bool bResult;
-			std::function<void(FField*)> Verify;
+			std::function<void(const FVellmoraFarmCell*)> Verify;
 		};
 		const FCase Cases[] = {
 			{"tilling soil that has reverted", [](FField*) {}, [](FField* F) { F->AddCellEntry(3).Flags = Tilled; }, 5.0f, 10.0,
 				[](FField* F) { return F->TillCell(3, nullptr); }, true,
-				[](FField* F) { EXPECT_FLOAT_EQ(F->FindCellEntry(3)->EmptyHours, 0.0f); }},
+				[](const FVellmoraFarmCell* C) { ASSERT_NE(C, nullptr); EXPECT_FLOAT_EQ(C->EmptyHours, 0.0f); }},
 			{"planting in soil that has reverted", [](FField*) {}, [](FField* F) { F->AddCellEntry(3).Flags = Tilled; }, 5.0f, 10.0,
-				[&](FField* F) { return F->PlantCrop(3, Carrot, nullptr); }, false, [](FField* F) { EXPECT_EQ(F->FindCellEntry(3), nullptr); }},
+				[&](FField* F) { return F->PlantCrop(3, Carrot, nullptr); }, false, [](const FVellmoraFarmCell* C) { EXPECT_EQ(C, nullptr); }},
 			{"planting where weeds have come up", WeedyField, [](FField* F) { F->AddCellEntry(3).Flags = Tilled; }, 0.0f, 24.0,
 				[&](FField* F) { return F->PlantCrop(3, Carrot, nullptr); }, false,
-				[](FField* F) { EXPECT_EQ(F->FindCellEntry(3)->Flags, Tilled | Weeds); }},
+				[](const FVellmoraFarmCell* C) { ASSERT_NE(C, nullptr); EXPECT_EQ(C->Flags, Tilled | Weeds); }},
 			{"pulling weeds before a day's roll", WeedyField, [](FField* F) { F->AddCellEntry(3).Flags = Tilled | Weeds; }, 0.0f, 24.0,
-				[](FField* F) { return F->PullWeeds(3); }, true, [](FField* F) { EXPECT_FALSE(F->FindCellEntry(3)->HasFlag(Weeds)); }},
+				[](FField* F) { return F->PullWeeds(3); }, true, [](const FVellmoraFarmCell* C) { ASSERT_NE(C, nullptr); EXPECT_FALSE(C->HasFlag(Weeds)); }},
 			{"picking off pests before a day's roll", PestyField, [&](FField* F) { Plant(F, 3, Carrot).SetFlag(Pests, true); }, 0.0f, 24.0,
-				[](FField* F) { return F->RemovePests(3); }, true, [](FField* F) { EXPECT_FALSE(F->FindCellEntry(3)->HasFlag(Pests)); }},
+				[](FField* F) { return F->RemovePests(3); }, true, [](const FVellmoraFarmCell* C) { ASSERT_NE(C, nullptr); EXPECT_FALSE(C->HasFlag(Pests)); }},
 			{"clearing a crop that has rotted", [](FField*) {}, [&](FField* F) { Ripe(F, 3, Carrot); }, 5.0f, 10.0,
 				[&](FField* F) { return F->ClearCell(3, Yields); }, true,
-				[&](FField*) {
+				[&](const FVellmoraFarmCell*) {
 					ASSERT_EQ(Yields.Num(), 1);
 					EXPECT_EQ(Yields[0].Count, 2);
 				}},
 			{"harvesting a crop that has rotted", [](FField*) {}, [&](FField* F) { Ripe(F, 3, Carrot); }, 5.0f, 10.0,
 				[&](FField* F) { return F->HarvestCell(3, nullptr, Yields, Quality); }, false,
-				[](FField* F) { EXPECT_TRUE(F->FindCellEntry(3)->HasFlag(Rotten)); }},
+				[](const FVellmoraFarmCell* C) { ASSERT_NE(C, nullptr); EXPECT_TRUE(C->HasFlag(Rotten)); }},
 			{"resetting soil that has reverted", [](FField*) {}, [](FField* F) { F->AddCellEntry(3).Flags = Tilled; }, 5.0f, 10.0,
-				[](FField* F) { return F->ResetCell(3); }, false, [](FField* F) { EXPECT_EQ(F->FindCellEntry(3), nullptr); }},
+				[](FField* F) { return F->ResetCell(3); }, false, [](const FVellmoraFarmCell* C) { EXPECT_EQ(C, nullptr); }},
 			{"watering soil that has reverted", [](FField*) {}, [](FField* F) { F->AddCellEntry(3).Flags = Tilled; }, 5.0f, 10.0,
-				[](FField* F) { return F->WaterCell(3, 1.0f); }, false, [](FField* F) { EXPECT_EQ(F->FindCellEntry(3), nullptr); }},
+				[](FField* F) { return F->WaterCell(3, 1.0f); }, false, [](const FVellmoraFarmCell* C) { EXPECT_EQ(C, nullptr); }},
 		};
 		for (const FCase& Case : Cases)
 		{
@@ -334,7 +334,7 @@ namespace FieldActionTest
 			EXPECT_EQ(Case.Act(Field), Case.bResult);
 			// What the field's next run finds: none of the pending time is left to undo the action.
 			Field->SimulateTo(Now(), false);
-			Case.Verify(Field);
+			Case.Verify(Field->FindCellEntry(3));
 		}
 	}
 

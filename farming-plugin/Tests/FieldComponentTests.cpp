@@ -125,6 +125,32 @@ namespace FieldTest
 		EXPECT_EQ(Field->GetCellCrop(5), nullptr);
 	}
 
+	// The index map answers misses without a search, so it must hold exactly the entries there are
+	// through any run of additions and removals.
+	TEST_F(FieldComponent, LookupsAgreeWithASearchThroughAnyAddsAndRemovals)
+	{
+		UVellmoraFarmFieldComponent* Field = Spawn([](UVellmoraFarmFieldComponent* F) {
+			F->Columns = 16;
+			F->Rows = 16;
+		});
+		FRandomStream Stream(19229);
+		for (int32 Operation = 0; Operation < 3000; ++Operation)
+		{
+			const int32 CellIndex = Stream.RandRange(0, 255);
+			if (Stream.FRand() < 0.55f)
+			{
+				Field->AddCellEntry(CellIndex);
+			}
+			else
+			{
+				Field->RemoveCellEntry(CellIndex);
+			}
+			const int32 Probe = Stream.RandRange(0, 255);
+			const FVellmoraFarmCell* Searched = Field->GetCellEntries().FindByPredicate([Probe](const FVellmoraFarmCell& Cell) { return Cell.Index == Probe; });
+			ASSERT_EQ(Field->FindCellEntry(Probe), Searched) << "operation " << Operation << ", cell " << Probe;
+		}
+	}
+
 	TEST_F(FieldComponent, ListenerThatReshapesTheCellsDuringARunIsSafe)
 	{
 		UVellmoraFarmFieldComponent* Field = Spawn();

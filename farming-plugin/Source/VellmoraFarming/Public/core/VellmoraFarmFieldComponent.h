@@ -280,7 +280,8 @@ public:
 	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
 	FVellmoraFarmCellInfo GetCellInfo(int32 CellIndex) const;
 
-	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
+	// Blueprint callers reach 10 m unless they say otherwise.
+	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field", meta = (CPP_Default_Length = "1000.0"))
 	bool FindCellAlongRay(FVector Start, FVector Direction, float Length, int32& OutCellIndex, FVector& OutLocation) const;
 
 	UFUNCTION(BlueprintPure, Category = "Vellmora Farming|Field")
