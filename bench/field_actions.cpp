@@ -186,6 +186,23 @@ namespace
 	}
 	BENCHMARK(BM_CanPlantFullField)->Unit(benchmark::kMillisecond);
 
+	// Seconds per run of Timed, each run after an untimed Prepare.
+	template <typename FPrepare, typename FTimed>
+	double SecondsPerRun(benchmark::State& S, FPrepare Prepare, FTimed Timed)
+	{
+		double Seconds = 0.0;
+		int64 Runs = 0;
+		for (auto _ : S)
+		{
+			Prepare();
+			const auto Begin = std::chrono::steady_clock::now();
+			Timed();
+			Seconds += SecondsSince(Begin);
+			++Runs;
+		}
+		return Seconds / (double)FMath::Max<int64>(Runs, 1);
+	}
+
 	// A starting crop for every cell of an empty field: each cell is tilled, then planted.
 	void BM_StartingCropsEveryCell(benchmark::State& S)
 	{
@@ -194,66 +211,39 @@ namespace
 		Start.CellIndex = -1;
 		Start.Crop = Big.Crop;
 		Big.Field->StartingCrops = {Start};
-		double Seconds = 0.0;
-		int64 Runs = 0;
-		for (auto _ : S)
-		{
-			Big.Field->ResetField();
-			const auto Begin = std::chrono::steady_clock::now();
-			Access::ApplyStartingCrops(Big.Field);
-			Seconds += SecondsSince(Begin);
-			++Runs;
-		}
+		const double Seconds = SecondsPerRun(S, [&]() { Big.Field->ResetField(); }, [&]() { Access::ApplyStartingCrops(Big.Field); });
 		if (Big.Field->GetPlantCount() != CellCount)
 		{
 			S.SkipWithError("not every cell was planted");
 			return;
 		}
-		Report(S, "starting", "seconds", Seconds / (double)Runs, "starting crops on every cell of 256 x 256: %.3f s");
+		Report(S, "starting", "seconds", Seconds, "starting crops on every cell of 256 x 256: %.3f s");
 	}
 	BENCHMARK(BM_StartingCropsEveryCell)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 	void BM_TillEveryCell(benchmark::State& S)
 	{
 		FBigField Big;
-		double Seconds = 0.0;
-		int64 Runs = 0;
-		for (auto _ : S)
-		{
-			Big.Field->ResetField();
-			const auto Begin = std::chrono::steady_clock::now();
-			Big.TillAll();
-			Seconds += SecondsSince(Begin);
-			++Runs;
-		}
+		const double Seconds = SecondsPerRun(S, [&]() { Big.Field->ResetField(); }, [&]() { Big.TillAll(); });
 		if (Big.Field->GetCellEntries().Num() != CellCount)
 		{
 			S.SkipWithError("not every cell was tilled");
 			return;
 		}
-		Report(S, "till", "seconds", Seconds / (double)Runs, "tilling every cell of 256 x 256: %.3f s");
+		Report(S, "till", "seconds", Seconds, "tilling every cell of 256 x 256: %.3f s");
 	}
 	BENCHMARK(BM_TillEveryCell)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 	void BM_RemoveEveryEntry(benchmark::State& S)
 	{
 		FBigField Big;
-		double Seconds = 0.0;
-		int64 Runs = 0;
-		for (auto _ : S)
-		{
-			Big.TillAll();
-			const auto Begin = std::chrono::steady_clock::now();
-			Big.Field->ResetField();
-			Seconds += SecondsSince(Begin);
-			++Runs;
-		}
+		const double Seconds = SecondsPerRun(S, [&]() { Big.TillAll(); }, [&]() { Big.Field->ResetField(); });
 		if (Big.Field->GetCellEntries().Num() != 0)
 		{
 			S.SkipWithError("entries were left");
 			return;
 		}
-		Report(S, "remove", "seconds", Seconds / (double)Runs, "removing every entry of 256 x 256 (ResetField): %.3f s");
+		Report(S, "remove", "seconds", Seconds, "removing every entry of 256 x 256 (ResetField): %.3f s");
 	}
 	BENCHMARK(BM_RemoveEveryEntry)->Unit(benchmark::kMillisecond)->Iterations(5);
 }
