@@ -31,6 +31,12 @@ public:
 		Super::MulticastFeedback_Implementation(CellIndex, Feedback, Instigator, PopMesh);
 	}
 
+	// The protected multicast, as the farmer's executor sends it.
+	void SendFeedback(int32 CellIndex, EVellmoraFarmFeedback Feedback, AActor* Instigator, UStaticMesh* PopMesh)
+	{
+		MulticastFeedback(CellIndex, Feedback, Instigator, PopMesh);
+	}
+
 	TArray<FPlayed> Played;
 };
 

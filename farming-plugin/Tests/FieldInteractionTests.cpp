@@ -1,8 +1,11 @@
 #include "FieldActionTestKit.h"
 
 #include "Engine/StaticMesh.h"
+#include "EngineUtils.h"
+#include "Testing/NetSession.h"
 
 #include <functional>
+#include <memory>
 
 namespace FieldActionTest
 {
@@ -425,5 +428,36 @@ namespace FieldActionTest
 		Field->VellmoraInteract(Pawn);
 		EXPECT_EQ(Field->GetCellCrop(10), nullptr);
 		EXPECT_EQ(Field->Played.Num(), 2);
+	}
+
+	// Feedback plays where players are: on the listen server and on every client that has the field.
+	TEST(FieldHandNet, FeedbackIsMulticast)
+	{
+		FNetSessionOptions Options;
+		Options.NumClients = 2;
+		FNetSession Session(Options);
+		FString Error;
+		ASSERT_TRUE(Session.Start(Error)) << Error.ToUtf8();
+		AFieldFeedbackTestActor* Server = Session.GetServerWorld()->SpawnActor<AFieldFeedbackTestActor>();
+		ASSERT_NE(Server, nullptr);
+		auto ClientField = [&](int32 Client) -> UFieldFeedbackField* {
+			for (TActorIterator<AFieldFeedbackTestActor> It(Session.GetClientWorld(Client)); It; ++It)
+			{
+				return It->Field;
+			}
+			return nullptr;
+		};
+		ASSERT_TRUE(Session.StepUntil([&]() { return ClientField(0) && ClientField(1); }));
+
+		Server->Field->SendFeedback(5, EVellmoraFarmFeedback::Harvest, Server, nullptr);
+		ASSERT_EQ(Server->Field->Played.Num(), 1);
+		ASSERT_TRUE(Session.StepUntil([&]() { return ClientField(0)->Played.Num() == 1 && ClientField(1)->Played.Num() == 1; }));
+		for (const int32 Client : {0, 1})
+		{
+			const UFieldFeedbackField::FPlayed& Played = ClientField(Client)->Played[0];
+			EXPECT_EQ(Played.CellIndex, 5);
+			EXPECT_EQ(Played.Feedback, EVellmoraFarmFeedback::Harvest);
+			EXPECT_EQ(Played.Instigator, Cast<AActor>(ClientField(Client)->GetOwner())) << "the instigator resolves on the receiver";
+		}
 	}
 }
