@@ -5,10 +5,13 @@
 #include "core/VellmoraFarmTypes.h"
 #include "VellmoraFarmTarget.generated.h"
 
+class UVellmoraFarmCompostComponent;
 class UVellmoraFarmFieldComponent;
+class UVellmoraFarmSprinklerComponent;
+class UVellmoraFarmWaterSourceComponent;
 
-// What the farmer aims at. Only the field and cell exist so far (the field's hand interaction reads
-// them); the rest comes with the focus trace.
+// What the farmer aims at, with the actions and prompts offered for it. Two targets with the same
+// field, cell, objects and flags are the same focus, whatever their location, prompts or snapshot.
 USTRUCT(BlueprintType)
 struct VELLMORAFARMING_API FVellmoraFarmTarget
 {
@@ -19,6 +22,48 @@ struct VELLMORAFARMING_API FVellmoraFarmTarget
 
 	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Farmer")
 	int32 CellIndex = -1;
+
+	// Open ground that may be tilled as free land.
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Farmer")
+	bool bFreeGround = false;
+
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Farmer")
+	UVellmoraFarmWaterSourceComponent* WaterSource = nullptr;
+
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Farmer")
+	UVellmoraFarmCompostComponent* CompostBin = nullptr;
+
+	// The pawn stands in a water volume.
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Farmer")
+	bool bWaterVolume = false;
+
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Farmer")
+	UVellmoraFarmSprinklerComponent* Sprinkler = nullptr;
+
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Farmer")
+	FVector Location = FVector::ZeroVector;
+
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Farmer")
+	EVellmoraFarmAction UseAction = EVellmoraFarmAction::None;
+
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Farmer")
+	bool bCanUse = false;
+
+	// The action, or why it is not possible now.
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Farmer")
+	FText UsePrompt;
+
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Farmer")
+	EVellmoraFarmAction InteractAction = EVellmoraFarmAction::None;
+
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Farmer")
+	bool bCanInteract = false;
+
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Farmer")
+	FText InteractPrompt;
+
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|Farmer")
+	FVellmoraFarmCellInfo Cell;
 };
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FVellmoraFarmerFocusSignature, const FVellmoraFarmTarget&, Target);

@@ -1,0 +1,5 @@
+#include "presentation/VellmoraFarmInspectWidget.h"
+
+void UVellmoraFarmInspectWidget::ShowTarget_Implementation(const FVellmoraFarmTarget& Target, const FVellmoraFarmToolInfo& Tool)
+{
+}

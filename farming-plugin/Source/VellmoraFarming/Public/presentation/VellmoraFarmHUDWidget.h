@@ -1,0 +1,70 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Blueprint/UserWidget.h"
+#include "VellmoraFarmHUDWidget.generated.h"
+
+class UBorder;
+class UTextBlock;
+class UTexture2D;
+class UVellmoraFarmerComponent;
+
+// One pickup line: a plus sign, the accumulated count and the item's name, fading out.
+struct FVellmoraFarmPickupLine
+{
+	TWeakObjectPtr<UBorder> Line;
+	TWeakObjectPtr<UTextBlock> Text;
+	FText Name;
+	int32 Count = 0;
+	// Seconds until the line is removed.
+	float TimeLeft = 0.0f;
+};
+
+// The heads-up display of one local player: the clock line, the watering can, pickups and hints.
+UCLASS()
+class VELLMORAFARMING_API UVellmoraFarmHUDWidget : public UUserWidget
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|HUD")
+	FLinearColor PanelColor = FLinearColor(0.035f, 0.038f, 0.042f, 0.78f);
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|HUD")
+	FLinearColor TextColor = FLinearColor(0.95f, 0.93f, 0.88f, 1.0f);
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|HUD")
+	FLinearColor WaterColor = FLinearColor(0.25f, 0.6f, 1.0f, 1.0f);
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|HUD")
+	FLinearColor HintColor = FLinearColor(1.0f, 0.72f, 0.45f, 1.0f);
+
+	// The farmer sets its own value when it makes the widget.
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|HUD")
+	bool bShowClock = true;
+
+	// How long a pickup line stays.
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|HUD")
+	float PickupSeconds = 2.6f;
+
+	// Shows Hint on the hint line for a moment; a new hint replaces the old one at once.
+	UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Vellmora Farming|HUD")
+	void ShowHint(const FText& Hint);
+
+	// Adds Count to the line of the same name, or adds a line. Without an icon the line has no icon box.
+	UFUNCTION(BlueprintNativeEvent, BlueprintCallable, Category = "Vellmora Farming|HUD")
+	void ShowPickup(const FText& Name, int32 Count, UTexture2D* Icon);
+
+	// Set by the farmer that made the widget; the widget only reads it.
+	TWeakObjectPtr<UVellmoraFarmerComponent> OwningFarmer;
+
+protected:
+	virtual void ShowHint_Implementation(const FText& Hint);
+	virtual void ShowPickup_Implementation(const FText& Name, int32 Count, UTexture2D* Icon);
+
+	// Oldest first.
+	TArray<FVellmoraFarmPickupLine> PickupLines;
+	float HintTimeLeft = 0.0f;
+	// Starts full so that the first tick refreshes the clock at once.
+	float ClockRefreshTimer = 1.0f;
+};
