@@ -1,6 +1,7 @@
 #include "Internationalization/Text.h"
 
 #include "Containers/StringConv.h"
+#include "Internationalization/IcuCulture.h"
 
 #include <unicode/uloc.h>
 #include <unicode/unum.h>
@@ -83,11 +84,6 @@ FText FText::ChangeKey(const FString& Namespace, const FString& Key, const FText
 	return VeMakeLocalized(Namespace, Key, Text.ToString());
 }
 
-FText FInternationalization::ForUseOnlyByLocMacroAndGraphNodeTextLiterals_CreateText(const TCHAR* InTextLiteral, const TCHAR* InNamespace, const TCHAR* InKey)
-{
-	return FText::VeMakeLocalized(FString(InNamespace), FString(InKey), FString(InTextLiteral));
-}
-
 // ---- Queries ----
 
 const FString& FText::ToString() const { return Data->Source; }
@@ -145,77 +141,6 @@ const FString& FTextInspector::GetDisplayString(const FText& Text) { return Text
 bool FTextInspector::IsLocalized(const FText& Text) { return (Text.Data->Flags & TDF_Localized) != 0; }
 uint32 FTextInspector::GetFlags(const FText& Text) { return Text.Data->Flags; }
 
-// ---- Cultures ----
-
-namespace
-{
-std::string IcuLocaleFor(const FString& Culture)
-{
-	std::string Name = Culture.ToUtf8();
-	for (char& C : Name)
-		if (C == '-')
-			C = '_';
-	return Name;
-}
-
-bool IsKnownCulture(const FString& Culture)
-{
-	if (Culture.IsEmpty())
-		return false;
-	const std::string Name = IcuLocaleFor(Culture);
-	char Language[ULOC_LANG_CAPACITY] = {};
-	UErrorCode Status = U_ZERO_ERROR;
-	uloc_getLanguage(Name.c_str(), Language, ULOC_LANG_CAPACITY, &Status);
-	if (U_FAILURE(Status) || Language[0] == '\0')
-		return false;
-	const int32 Count = uloc_countAvailable();
-	for (int32 I = 0; I < Count; ++I)
-	{
-		const char* Available = uloc_getAvailable(I);
-		const size_t L = std::strlen(Language);
-		if (std::strncmp(Available, Language, L) == 0 && (Available[L] == '\0' || Available[L] == '_'))
-			return true;
-	}
-	return false;
-}
-}
-
-FString FCulture::GetTwoLetterISOLanguageName() const
-{
-	const std::string Locale = IcuLocaleFor(Name);
-	char Language[ULOC_LANG_CAPACITY] = {};
-	UErrorCode Status = U_ZERO_ERROR;
-	uloc_getLanguage(Locale.c_str(), Language, ULOC_LANG_CAPACITY, &Status);
-	return FString(Language);
-}
-
-FInternationalization::FInternationalization()
-	: CurrentCulture(MakeShared<FCulture>(FString(TEXT("en"))))
-	, InvariantCulture(MakeShared<FCulture>(FString(TEXT("en-US-POSIX"))))
-{
-}
-
-FInternationalization& FInternationalization::Get()
-{
-	static FInternationalization Instance;
-	return Instance;
-}
-
-bool FInternationalization::SetCurrentCulture(const FString& Name)
-{
-	if (!IsKnownCulture(Name))
-		return false;
-	CurrentCulture = MakeShared<FCulture>(Name);
-	return true;
-}
-
-FCulturePtr FInternationalization::GetCulture(const FString& Name)
-{
-	if (!IsKnownCulture(Name))
-		return FCulturePtr();
-	return MakeShared<FCulture>(Name).ToSharedPtr();
-}
-
 // ---- Numbers ----
 
 const FNumberFormattingOptions& FNumberFormattingOptions::DefaultWithGrouping()
@@ -262,7 +187,7 @@ struct FFormatterCache
 UNumberFormat* GetFormatter(const FString& Culture, UNumberFormatStyle Style)
 {
 	static FFormatterCache Cache;
-	const std::string Locale = IcuLocaleFor(Culture);
+	const std::string Locale = VeCulture::IcuLocaleFor(Culture);
 	const auto Key = std::make_pair(Locale, (int)Style);
 	const auto It = Cache.Formatters.find(Key);
 	if (It != Cache.Formatters.end())

@@ -1,7 +1,7 @@
 #include "Misc/DateTime.h"
 
 #include "Containers/UnrealString.h"
-#include "Misc/DateTimeTesting.h"
+#include "Misc/DateTimeInternal.h"
 
 #include <chrono>
 #include <cmath>
@@ -9,38 +9,7 @@
 namespace
 {
 const int32 DaysToMonth[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
-
-TFunction<FDateTime()>& UtcNowOverride()
-{
-	static TFunction<FDateTime()> Override;
-	return Override;
 }
-}
-
-// ---- FTimespan ----
-
-FTimespan FTimespan::FromTicksRounded(double T)
-{
-	if (!(T == T))
-		return FTimespan(0);
-	if (T >= 9.2e18)
-		return MaxValue();
-	if (T <= -9.2e18)
-		return MinValue();
-	return FTimespan((int64)std::floor(T + 0.5));
-}
-
-FString FTimespan::ToString() const
-{
-	const FTimespan Abs = GetDuration();
-	FString Result = Ticks < 0 ? FString(TEXT("-")) : FString(TEXT("+"));
-	if (Abs.GetDays() > 0)
-		Result += FString::Printf(TEXT("%d."), Abs.GetDays());
-	Result += FString::Printf(TEXT("%02d:%02d:%02d.%03d"), Abs.GetHours(), Abs.GetMinutes(), Abs.GetSeconds(), Abs.GetFractionMilli());
-	return Result;
-}
-
-// ---- FDateTime ----
 
 bool FDateTime::Validate(int32 Year, int32 Month, int32 Day, int32 Hour, int32 Minute, int32 Second, int32 Millisecond)
 {
@@ -276,15 +245,11 @@ bool FDateTime::Parse(const FString& DateTimeString, FDateTime& OutDateTime)
 
 FDateTime FDateTime::UtcNow()
 {
-	if (UtcNowOverride())
-		return UtcNowOverride()();
+	if (VeUtcNowOverride())
+		return VeUtcNowOverride()();
 	const auto Now = std::chrono::system_clock::now().time_since_epoch();
 	const int64 Micro = std::chrono::duration_cast<std::chrono::microseconds>(Now).count();
 	return FDateTime(1970, 1, 1) + FTimespan(Micro * ETimespan::TicksPerMicrosecond);
 }
 
 FDateTime FDateTime::Now() { return UtcNow(); }
-
-void FDateTimeTesting::SetUtcNowOverride(TFunction<FDateTime()> Override) { UtcNowOverride() = MoveTemp(Override); }
-void FDateTimeTesting::ClearUtcNowOverride() { UtcNowOverride().Reset(); }
-bool FDateTimeTesting::HasUtcNowOverride() { return (bool)UtcNowOverride(); }

@@ -7,11 +7,11 @@
 #include "Misc/Optional.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/NameTypes.h"
+#include "Internationalization/Internationalization.h"
 #include <memory>
 #include <type_traits>
 
 class FText;
-class FCulture;
 
 enum class ERoundingMode : uint8
 {
@@ -238,41 +238,6 @@ public:
 		WriteToBuffer(Result, Value, bRequiresQuotes);
 		return Result;
 	}
-};
-
-// The current culture decides number formatting. Tests fix it with SetCurrentCulture.
-class CORE_API FCulture
-{
-public:
-	explicit FCulture(const FString& InName) : Name(InName) {}
-	const FString& GetName() const { return Name; }
-	FString GetDisplayName() const { return Name; }
-	FString GetTwoLetterISOLanguageName() const;
-
-private:
-	FString Name;
-};
-typedef TSharedPtr<FCulture> FCulturePtr;
-typedef TSharedRef<FCulture> FCultureRef;
-
-class CORE_API FInternationalization
-{
-public:
-	static FInternationalization& Get();
-	static bool IsAvailable() { return true; }
-
-	// False (and no change) when ICU does not know the culture.
-	bool SetCurrentCulture(const FString& Name);
-	FCultureRef GetCurrentCulture() const { return CurrentCulture; }
-	FCulturePtr GetCulture(const FString& Name);
-	FCultureRef GetInvariantCulture() const { return InvariantCulture; }
-
-	static FText ForUseOnlyByLocMacroAndGraphNodeTextLiterals_CreateText(const TCHAR* InTextLiteral, const TCHAR* InNamespace, const TCHAR* InKey);
-
-private:
-	FInternationalization();
-	FCultureRef CurrentCulture;
-	FCultureRef InvariantCulture;
 };
 
 #define NSLOCTEXT(InNamespace, InKey, InTextLiteral) \

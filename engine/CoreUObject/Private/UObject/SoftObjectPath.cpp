@@ -1,6 +1,5 @@
 #include "UObject/UObjectInternals.h"
 #include "UObject/SoftObjectPath.h"
-#include "UObject/SoftObjectPtr.h"
 #include "UObject/UnrealType.h"
 #include "Serialization/Archive.h"
 #include "Misc/OutputDevice.h"
@@ -165,26 +164,4 @@ UClass* FSoftClassPath::TryLoadClass() const
 		return Found;
 	}
 	return StaticLoadClass(UObject::StaticClass(), nullptr, *ToString(), nullptr, LOAD_Quiet | LOAD_NoWarn);
-}
-
-UObject* FSoftObjectPtr::Get() const
-{
-	if (UObject* Cache = Cached.Get())
-	{
-		return Cache;
-	}
-	UObject* Found = Path.ResolveObject();
-	Cached = Found;
-	return Found;
-}
-
-UObject* FSoftObjectPtr::LoadSynchronous() const
-{
-	if (UObject* Found = Get())
-	{
-		return Found;
-	}
-	UObject* Loaded = Path.TryLoad();
-	Cached = Loaded;
-	return Loaded;
 }
