@@ -1,9 +1,13 @@
 #include "ReflectionTestTypes.h"
 #include "UObject/UnrealType.h"
 #include "UObject/Package.h"
+#include "UObject/PropertyFactory.h"
 #include "Misc/OutputDevice.h"
 #include "TestPrinting.h"
 #include <gtest/gtest.h>
+
+#include <cfloat>
+#include <initializer_list>
 
 namespace
 {
@@ -185,4 +189,51 @@ TEST(PropertyText, BadValuesAreReportedWithPropertyAndText)
 		EXPECT_TRUE(All.Contains(C.Expect)) << All.ToUtf8();
 	}
 	EXPECT_EQ(S->Speed, 11);
+}
+
+namespace
+{
+	struct FNumberCase
+	{
+		const TCHAR* Text;
+		// Empty when the text is a number of the type; otherwise part of the reason it is not.
+		const TCHAR* Refusal;
+	};
+
+	template <class T>
+	void ExpectNumbers(const char* Type, std::initializer_list<FNumberCase> Cases)
+	{
+		FProperty* P = UE::CoreUObject::CreateProperty<T>(FFieldVariant(), FName(TEXT("Number")), 0, CPF_None);
+		for (const FNumberCase& C : Cases)
+		{
+			T Value{};
+			FErrors Errors;
+			const TCHAR* End = P->ImportText(C.Text, &Value, PPF_None, nullptr, &Errors);
+			const FString All = FString::Join(Errors.Lines, TEXT("\n"));
+			if (!*C.Refusal)
+			{
+				EXPECT_NE(End, nullptr) << Type << " <- " << Utf8(C.Text) << ": " << All.ToUtf8();
+				continue;
+			}
+			EXPECT_EQ(End, nullptr) << Type << " <- " << Utf8(C.Text);
+			EXPECT_EQ(Value, T{}) << Type << " <- " << Utf8(C.Text);
+			EXPECT_TRUE(All.Contains(TEXT("bad number")) && All.Contains(C.Refusal)) << Type << ": " << All.ToUtf8();
+		}
+		delete P;
+	}
+}
+
+// A number is refused unless the property can hold it: nothing becomes infinity or wraps around.
+TEST(PropertyText, NumbersTheTypeCannotHoldAreBadNumbers)
+{
+	ExpectNumbers<float>("float", {{TEXT("1e39"), TEXT("out of range for a float")}, {TEXT("-1e39"), TEXT("float")}, {TEXT("3.5e38"), TEXT("float")},
+									  {TEXT("nan"), TEXT("nan")}, {TEXT("inf"), TEXT("inf")}, {TEXT("3.4028235e38"), TEXT("")}, {TEXT("1e38"), TEXT("")}});
+	ExpectNumbers<double>("double", {{TEXT("1e309"), TEXT("out of range for a double")}, {TEXT("1e39"), TEXT("")}});
+	ExpectNumbers<int8>("int8", {{TEXT("128"), TEXT("outside -128 to 127")}, {TEXT("-129"), TEXT("-128")}, {TEXT("-128"), TEXT("")}});
+	ExpectNumbers<uint8>("uint8", {{TEXT("256"), TEXT("outside 0 to 255")}, {TEXT("-1"), TEXT("0 to 255")}, {TEXT("255"), TEXT("")}});
+	ExpectNumbers<uint16>("uint16", {{TEXT("65536"), TEXT("0 to 65535")}});
+	ExpectNumbers<int32>("int32", {{TEXT("2147483648"), TEXT("2147483647")}, {TEXT("-2147483649"), TEXT("-2147483648")}});
+	ExpectNumbers<uint32>("uint32", {{TEXT("4294967296"), TEXT("4294967295")}});
+	ExpectNumbers<int64>("int64", {{TEXT("9223372036854775808"), TEXT("9223372036854775807")}});
+	ExpectNumbers<uint64>("uint64", {{TEXT("18446744073709551616"), TEXT("18446744073709551615")}, {TEXT("18446744073709551615"), TEXT("")}});
 }

@@ -203,6 +203,8 @@ TEST(ConfigImport, BadValueIsReportedOnceAndLeavesThatPropertyAtItsDefault)
 		{TEXT("Count=12abc"), TEXT("Count")},
 		{TEXT("Count="), TEXT("Count")},
 		{TEXT("Ratio=fast"), TEXT("Ratio")},
+		{TEXT("Ratio=1e39"), TEXT("Ratio")},
+		{TEXT("Count=4294967296"), TEXT("Count")},
 		{TEXT("Mode=Delta"), TEXT("Mode")},
 		{TEXT("bFlag=maybe"), TEXT("bFlag")},
 		{TEXT("Nested=(Weight=2,Inner=(X=oops))"), TEXT("Nested")},

@@ -6,6 +6,7 @@
 #include "Misc/Paths.h"
 #include "Misc/VeStringUtil.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -393,14 +394,14 @@ namespace
 		if (N.empty()) return false;
 		char* End = nullptr;
 		Out = std::strtod(N.c_str(), &End);
-		return End != N.c_str();
+		return End != N.c_str() && std::isfinite(Out);
 	}
 }
 
 bool FConfigCacheIni::GetInt(const TCHAR* Section, const TCHAR* Key, int32& Value, const FString& Filename)
 {
 	int64 V = 0;
-	if (!GetInt64(Section, Key, V, Filename)) return false;
+	if (!GetInt64(Section, Key, V, Filename) || V < MIN_int32 || V > MAX_int32) return false;
 	Value = static_cast<int32>(V);
 	return true;
 }
@@ -414,7 +415,8 @@ bool FConfigCacheIni::GetInt64(const TCHAR* Section, const TCHAR* Key, int64& Va
 bool FConfigCacheIni::GetFloat(const TCHAR* Section, const TCHAR* Key, float& Value, const FString& Filename)
 {
 	double D = 0;
-	if (!GetDouble(Section, Key, D, Filename)) return false;
+	// A value that would become infinity as a float is refused like one that is not a number.
+	if (!GetDouble(Section, Key, D, Filename) || std::fabs(D) >= 0x1.ffffffp+127) return false;
 	Value = static_cast<float>(D);
 	return true;
 }

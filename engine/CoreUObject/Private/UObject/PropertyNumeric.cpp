@@ -62,12 +62,23 @@ namespace
 		return P;
 	}
 
+	enum class ENumberParse
+	{
+		Ok,
+		Bad,
+		OutOfRange,
+	};
+
+	// The least magnitude that rounds to infinity as a float: FLT_MAX plus half its last step.
+	constexpr double FloatOverflow = 0x1.ffffffp+127;
+
+	// A number fits T or is refused: nothing out of range becomes infinity or wraps around.
 	template <class T>
-	bool ParseNumber(const FString& Token, T& Out)
+	ENumberParse ParseNumber(const FString& Token, T& Out)
 	{
 		if (Token.IsEmpty())
 		{
-			return false;
+			return ENumberParse::Bad;
 		}
 		const std::string S = VeString::ToAscii(Token);
 		char* End = nullptr;
@@ -75,36 +86,58 @@ namespace
 		if constexpr (std::is_floating_point_v<T>)
 		{
 			const double D = std::strtod(S.c_str(), &End);
-			if (End == S.c_str() || *End != 0 || errno == ERANGE)
+			if (End == S.c_str() || *End != 0)
 			{
-				return false;
+				return ENumberParse::Bad;
+			}
+			if (errno == ERANGE || !std::isfinite(D) || (std::is_same_v<T, float> && std::fabs(D) >= FloatOverflow))
+			{
+				return ENumberParse::OutOfRange;
 			}
 			Out = (T)D;
-			return true;
+			return ENumberParse::Ok;
 		}
 		else if constexpr (std::is_signed_v<T>)
 		{
 			const long long V = std::strtoll(S.c_str(), &End, 10);
-			if (End == S.c_str() || *End != 0 || errno == ERANGE || V < (long long)std::numeric_limits<T>::min() || V > (long long)std::numeric_limits<T>::max())
+			if (End == S.c_str() || *End != 0)
 			{
-				return false;
+				return ENumberParse::Bad;
+			}
+			if (errno == ERANGE || V < (long long)std::numeric_limits<T>::min() || V > (long long)std::numeric_limits<T>::max())
+			{
+				return ENumberParse::OutOfRange;
 			}
 			Out = (T)V;
-			return true;
+			return ENumberParse::Ok;
 		}
 		else
 		{
-			if (S[0] == '-')
+			const bool bNegative = S[0] == '-';
+			const unsigned long long V = std::strtoull(bNegative ? S.c_str() + 1 : S.c_str(), &End, 10);
+			if (End == S.c_str() + (bNegative ? 1 : 0) || *End != 0)
 			{
-				return false;
+				return ENumberParse::Bad;
 			}
-			const unsigned long long V = std::strtoull(S.c_str(), &End, 10);
-			if (End == S.c_str() || *End != 0 || errno == ERANGE || V > (unsigned long long)std::numeric_limits<T>::max())
+			if (bNegative ? V != 0 : (errno == ERANGE || V > (unsigned long long)std::numeric_limits<T>::max()))
 			{
-				return false;
+				return ENumberParse::OutOfRange;
 			}
 			Out = (T)V;
-			return true;
+			return ENumberParse::Ok;
+		}
+	}
+
+	template <class T>
+	FString OutOfRangeReason()
+	{
+		if constexpr (std::is_floating_point_v<T>)
+		{
+			return FString::Printf(TEXT("bad number (out of range for a %s)"), std::is_same_v<T, float> ? TEXT("float") : TEXT("double"));
+		}
+		else
+		{
+			return FString::Printf(TEXT("bad number (outside %s to %s)"), *NumberToString(std::numeric_limits<T>::min()), *NumberToString(std::numeric_limits<T>::max()));
 		}
 	}
 }
@@ -119,7 +152,7 @@ template <class T>
 bool TProperty_Numeric<T>::SetNumericPropertyValueFromString(void* Data, const TCHAR* Value) const
 {
 	T V{};
-	if (!ParseNumber(FString(Value).TrimStartAndEnd(), V))
+	if (ParseNumber(FString(Value).TrimStartAndEnd(), V) != ENumberParse::Ok)
 	{
 		return false;
 	}
@@ -146,9 +179,10 @@ const TCHAR* TProperty_Numeric<T>::ImportText_Internal(const TCHAR* Buffer, void
 	FString Token;
 	const TCHAR* End = ScanNumber(P, Token, std::is_floating_point_v<T>);
 	T V{};
-	if (!ParseNumber(Token, V))
+	const ENumberParse Parsed = ParseNumber(Token, V);
+	if (Parsed != ENumberParse::Ok)
 	{
-		this->ReportImportError(ErrorText, Buffer, std::is_floating_point_v<T> ? TEXT("bad number") : TEXT("bad or out of range integer"));
+		this->ReportImportError(ErrorText, Buffer, Parsed == ENumberParse::OutOfRange ? *OutOfRangeReason<T>() : TEXT("bad number"));
 		return nullptr;
 	}
 	if (std::is_floating_point_v<T> && (*End == TEXT('f') || *End == TEXT('F')))
@@ -265,7 +299,7 @@ namespace
 			return P;
 		}
 		int64 Number = 0;
-		if (ParseNumber(Token, Number) && Enum->IsValidEnumValue(Number))
+		if (ParseNumber(Token, Number) == ENumberParse::Ok && Enum->IsValidEnumValue(Number))
 		{
 			OutValue = Number;
 			return P;
