@@ -3,6 +3,7 @@
 
 #include "Content/TextAsset.h"
 #include "Content/TextAssetLoader.h"
+#include "Misc/OutputDevice.h"
 #include "Misc/PackageName.h"
 #include "UObject/Class.h"
 #include "Templates/Casts.h"
@@ -246,6 +247,50 @@ TEST_F(ContentTest, SoftPointerFailsUntilTheAssetAppears)
 	ASSERT_NE(Loaded, nullptr) << "a failed load is tried again";
 	EXPECT_EQ(Loaded->Value, 3);
 	FPackageName::UnRegisterMountPoint(TEXT("/VeLate/"), Dir.Str());
+}
+
+// Loads through references are quiet about what is missing, not about what is wrong inside an
+// asset: its bad lines are told once, however often the asset is asked for.
+TEST_F(ContentTest, BadLinesOfAnAssetLoadedThroughAReferenceAreToldOnce)
+{
+	struct FWarnings : public FOutputDevice
+	{
+		TArray<FString> Lines;
+		virtual void Serialize(const TCHAR* V, ELogVerbosity::Type Verbosity, const FName&) override
+		{
+			if ((Verbosity & ELogVerbosity::VerbosityMask) == ELogVerbosity::Warning) Lines.Add(FString(V));
+		}
+		int32 Mentioning(const TCHAR* Part) const
+		{
+			return Lines.FilterByPredicate([Part](const FString& L) { return L.Contains(Part); }).Num();
+		}
+	} Warnings;
+	VeTest::FTempDir Dir;
+	FPackageName::RegisterMountPoint(TEXT("/VeQuiet/"), Dir.Str());
+	VeTest::WriteFile(Dir.Path / "DA_Holder.vasset",
+		"Begin Object Class=/Script/EngineTests.VeTestAsset Name=DA_Holder\n  Other=/VeQuiet/DA_Held.DA_Held\nEnd Object\n");
+	VeTest::WriteFile(Dir.Path / "DA_Held.vasset",
+		"Begin Object Class=/Script/EngineTests.VeTestAsset Name=DA_Held\n  Value=nan\n  +Tags=Kept\nEnd Object\n");
+	VeTest::WriteFile(Dir.Path / "DA_Broken.vasset", "Begin Object Class=/Script/EngineTests.NoSuchClass Name=DA_Broken\nEnd Object\n");
+	GLog->AddOutputDevice(&Warnings);
+
+	UVeTestAsset* Holder = LoadObject<UVeTestAsset>(nullptr, TEXT("/VeQuiet/DA_Holder.DA_Holder"));
+	ASSERT_NE(Holder, nullptr);
+	ASSERT_NE(Holder->Other, nullptr) << "a bad line does not fail the load";
+	EXPECT_EQ(Warnings.Mentioning(TEXT("DA_Held.vasset:2")), 1);
+
+	const FSoftObjectPath Broken(TEXT("/VeQuiet/DA_Broken.DA_Broken"));
+	EXPECT_EQ(Broken.TryLoad(), nullptr);
+	EXPECT_EQ(Broken.TryLoad(), nullptr);
+	EXPECT_EQ(Warnings.Mentioning(TEXT("DA_Broken.vasset:1")), 1);
+
+	// Absence stays the asker's business.
+	EXPECT_EQ(FSoftObjectPath(TEXT("/VeQuiet/DA_Absent.DA_Absent")).TryLoad(), nullptr);
+	EXPECT_EQ(Warnings.Mentioning(TEXT("DA_Absent")), 0);
+	EXPECT_EQ(Warnings.Lines.Num(), 2) << VeTest::ToStd(FString::Join(Warnings.Lines, TEXT("\n")));
+
+	GLog->RemoveOutputDevice(&Warnings);
+	FPackageName::UnRegisterMountPoint(TEXT("/VeQuiet/"), Dir.Str());
 }
 
 TEST(PackageName, PathParts)

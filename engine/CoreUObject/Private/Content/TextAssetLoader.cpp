@@ -48,12 +48,25 @@ namespace
 		return false;
 	}
 
+	// A fault on a line of a file is the content's, whoever asked for it: quiet loads (through
+	// references) keep quiet about what is missing, not about what is wrong. Each is told once,
+	// however often the asset is tried again.
+	bool IsFirstReportOfContentFault(const FTextAssetError& Error)
+	{
+		static TSet<FString> Reported;
+		if (Error.File.IsEmpty() || Error.Line <= 0) return false;
+		bool bAlreadyReported = false;
+		Reported.Add(Error.ToString(), &bAlreadyReported);
+		return !bAlreadyReported;
+	}
+
 	void Report(const FTextAssetError& Error)
 	{
 		// Kept for tests; a long session must not collect them without bound.
 		if (LoadErrors().Num() >= 1000) LoadErrors().RemoveAt(0);
 		LoadErrors().Add(Error);
-		if (!(GLoadFlags & (LOAD_NoWarn | LOAD_Quiet)))
+		const bool bContentFault = !Error.File.IsEmpty() && Error.Line > 0;
+		if (bContentFault ? IsFirstReportOfContentFault(Error) : !(GLoadFlags & (LOAD_NoWarn | LOAD_Quiet)))
 		{
 			UE_LOG(LogContent, Warning, TEXT("%s"), *Error.ToString());
 		}
