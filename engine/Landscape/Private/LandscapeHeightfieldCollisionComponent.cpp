@@ -37,6 +37,22 @@ bool ULandscapeHeightfieldCollisionComponent::IsHeightfieldValid() const
 	       Heights.Num() == (CollisionSizeQuads + 1) * (CollisionSizeQuads + 1);
 }
 
+EDataValidationResult ULandscapeHeightfieldCollisionComponent::IsDataValid(TArray<FText>& ValidationErrors)
+{
+	if (CollisionSizeQuads < 1 || CollisionSizeQuads > MaxSizeQuads)
+	{
+		ValidationErrors.Add(FText::FromString(FString::Printf(TEXT("%s: CollisionSizeQuads=%d is outside 1 to %d"), *GetName(), CollisionSizeQuads, MaxSizeQuads)));
+		return EDataValidationResult::Invalid;
+	}
+	const int32 Needed = (CollisionSizeQuads + 1) * (CollisionSizeQuads + 1);
+	if (Heights.Num() != Needed)
+	{
+		ValidationErrors.Add(FText::FromString(FString::Printf(TEXT("%s: CollisionSizeQuads=%d needs %d heights, not %d"), *GetName(), CollisionSizeQuads, Needed, Heights.Num())));
+		return EDataValidationResult::Invalid;
+	}
+	return EDataValidationResult::Valid;
+}
+
 void ULandscapeHeightfieldCollisionComponent::GetQuadTriangles(int32 X, int32 Y, FVector OutTriangles[2][3]) const
 {
 	const FTransform& ToWorld = GetComponentTransform();

@@ -10,7 +10,7 @@
 // usually scaled by 100 in X and Y). Each quad is two triangles split along
 // its (X, Y)-(X + 1, Y + 1) diagonal; traces hit the first triangle crossed
 // and report its normal. A grid whose height count does not match its size
-// has no collision. Defaults to the "BlockAll" preset, static mobility.
+// has no collision, and a map that places one does not load. Defaults to the "BlockAll" preset, static mobility.
 UCLASS()
 class LANDSCAPE_API ULandscapeHeightfieldCollisionComponent : public UPrimitiveComponent
 {
@@ -32,6 +32,8 @@ public:
 	bool SetHeightfield(int32 InSizeQuads, const TArray<float>& InHeights);
 	// The grid has a usable size and height count.
 	bool IsHeightfieldValid() const;
+	// A grid without collision is a broken landscape: the pawn would fall through it.
+	virtual EDataValidationResult IsDataValid(TArray<FText>& ValidationErrors) override;
 
 	virtual FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 	virtual int32 GetNumCollisionItems() const override { return IsHeightfieldValid() ? 1 : 0; }

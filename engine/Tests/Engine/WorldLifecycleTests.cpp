@@ -203,6 +203,16 @@ TEST_F(WorldLifecycle, AMissingOrBrokenMapKeepsTheCurrentWorld)
 	EXPECT_EQ(Test->GetWorld(), World);
 }
 
+TEST_F(WorldLifecycle, ALandscapeWithoutCollisionFailsTheMapNamingIt)
+{
+	ASSERT_NE(StartMap(TEXT("ProbeA")), nullptr);
+	FString Error;
+	EXPECT_FALSE(Test->LoadMap(TEXT("BadLandscape"), Error));
+	const std::string Text = Error.ToUtf8();
+	EXPECT_NE(Text.find("BadLandscape.vmap:2: Landscape_Short"), std::string::npos) << Text;
+	EXPECT_NE(Text.find("CollisionSizeQuads=2 needs 9 heights, not 8"), std::string::npos) << Text;
+}
+
 TEST_F(WorldLifecycle, MapLinesThatDoNotApplyAreSkipped)
 {
 	UWorld* World = StartMap(TEXT("Mischief"));

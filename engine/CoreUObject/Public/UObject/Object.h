@@ -15,6 +15,21 @@ struct FFrame;
 struct FPropertyChangedEvent;
 struct FPrimaryAssetId;
 
+enum class EDataValidationResult : uint8
+{
+	Invalid,
+	Valid,
+	NotValidated,
+};
+
+// Invalid wins over Valid, Valid over NotValidated.
+inline EDataValidationResult CombineDataValidationResults(EDataValidationResult A, EDataValidationResult B)
+{
+	if (A == EDataValidationResult::Invalid || B == EDataValidationResult::Invalid) return EDataValidationResult::Invalid;
+	if (A == EDataValidationResult::Valid || B == EDataValidationResult::Valid) return EDataValidationResult::Valid;
+	return EDataValidationResult::NotValidated;
+}
+
 class COREUOBJECT_API UObject : public UObjectBase
 {
 public:
@@ -70,6 +85,8 @@ public:
 	virtual void FinishDestroy();
 	virtual void Serialize(FArchive& Ar);
 	virtual void PostEditChangeProperty(FPropertyChangedEvent& Event) {}
+	// Asked by the map loader once content has set the object's values; Invalid adds why.
+	virtual EDataValidationResult IsDataValid(TArray<FText>& ValidationErrors) { return EDataValidationResult::NotValidated; }
 	bool ConditionalBeginDestroy();
 	bool ConditionalFinishDestroy();
 

@@ -71,6 +71,19 @@ void AActor::PostInitializeComponents()
 	bActorInitialized = true;
 }
 
+EDataValidationResult AActor::IsDataValid(TArray<FText>& ValidationErrors)
+{
+	EDataValidationResult Result = Super::IsDataValid(ValidationErrors);
+	for (UActorComponent* Component : OwnedComponents)
+	{
+		if (Component)
+		{
+			Result = CombineDataValidationResults(Result, Component->IsDataValid(ValidationErrors));
+		}
+	}
+	return Result;
+}
+
 void AActor::BeginPlay()
 {
 	RegisterActorTickFunctions(true);

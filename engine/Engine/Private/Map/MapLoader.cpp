@@ -375,6 +375,17 @@ bool FMapLoader::SpawnActors(UWorld* World, ULevel* Level, const FTextAssetDocum
 			ImportLine(Root, Document, Mapped, OutWarnings);
 			Root->UpdateComponentToWorld();
 		}
+		TArray<FText> Invalid;
+		if (Actor->IsDataValid(Invalid) == EDataValidationResult::Invalid)
+		{
+			TArray<FString> Reasons;
+			for (const FText& Reason : Invalid)
+			{
+				Reasons.Add(Reason.ToString());
+			}
+			OutError = FString::Printf(TEXT("%s: %s cannot be played: %s"), *Where(Document, Node.Line), *Node.Name, *FString::Join(Reasons, TEXT("; ")));
+			return false;
+		}
 		if (Actor->IsDeferredSpawn())
 		{
 			Actor->FinishSpawning(Actor->GetActorTransform(), true);

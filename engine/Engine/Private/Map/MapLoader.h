@@ -27,8 +27,9 @@ struct FMapLoader
 	static bool ResolveMapPackage(const FString& MapName, FString& OutPackageName, FString& OutFilename, FString& OutError);
 	// Parses the file and checks that every actor class exists and can be placed.
 	static bool ParseMap(const FString& Filename, FTextAssetDocument& OutDocument, FString& OutError);
-	// Spawns the document's actors into Level. A missing or unusable actor class
-	// fails the load; a property that does not import is reported in OutWarnings and skipped.
+	// Spawns the document's actors into Level. A missing or unusable actor class, or an actor
+	// whose values leave it unplayable (IsDataValid), fails the load; a property that does not
+	// import is reported in OutWarnings and skipped.
 	static bool SpawnActors(UWorld* World, ULevel* Level, const FTextAssetDocument& Document, TArray<FString>& OutWarnings, FString& OutError);
 	// Loads a map as a level of World (not yet added to it): its package keeps the map's name.
 	static ULevel* LoadLevel(UWorld* World, const FString& PackageName, FString& OutError);

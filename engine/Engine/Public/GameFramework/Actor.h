@@ -67,6 +67,8 @@ public:
 	virtual void PreInitializeComponents() {}
 	virtual void PostInitializeComponents();
 	virtual void BeginPlay();
+	// The actor's answer combined with its components'.
+	virtual EDataValidationResult IsDataValid(TArray<FText>& ValidationErrors) override;
 	virtual void EndPlay(const EEndPlayReason::Type EndPlayReason);
 	virtual void Tick(float DeltaSeconds);
 	virtual void TickActor(float DeltaTime, enum ELevelTick TickType, FActorTickFunction& ThisTickFunction);
