@@ -3,6 +3,8 @@
 
 #include "Content/TextAsset.h"
 #include "Content/TextAssetLoader.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/Pawn.h"
 #include "Misc/OutputDevice.h"
 #include "Misc/PackageName.h"
 #include "UObject/Class.h"
@@ -28,6 +30,22 @@ namespace
 		}
 		return false;
 	}
+
+	// The warnings logged while it lives.
+	struct FWarnings : public FOutputDevice
+	{
+		TArray<FString> Lines;
+		FWarnings() { GLog->AddOutputDevice(this); }
+		~FWarnings() { GLog->RemoveOutputDevice(this); }
+		virtual void Serialize(const TCHAR* V, ELogVerbosity::Type Verbosity, const FName&) override
+		{
+			if ((Verbosity & ELogVerbosity::VerbosityMask) == ELogVerbosity::Warning) Lines.Add(FString(V));
+		}
+		int32 Mentioning(const FString& Part) const
+		{
+			return Lines.FilterByPredicate([&Part](const FString& L) { return L.Contains(Part); }).Num();
+		}
+	};
 
 	class ContentTest : public ::testing::Test
 	{
@@ -253,18 +271,7 @@ TEST_F(ContentTest, SoftPointerFailsUntilTheAssetAppears)
 // asset: its bad lines are told once, however often the asset is asked for.
 TEST_F(ContentTest, BadLinesOfAnAssetLoadedThroughAReferenceAreToldOnce)
 {
-	struct FWarnings : public FOutputDevice
-	{
-		TArray<FString> Lines;
-		virtual void Serialize(const TCHAR* V, ELogVerbosity::Type Verbosity, const FName&) override
-		{
-			if ((Verbosity & ELogVerbosity::VerbosityMask) == ELogVerbosity::Warning) Lines.Add(FString(V));
-		}
-		int32 Mentioning(const TCHAR* Part) const
-		{
-			return Lines.FilterByPredicate([Part](const FString& L) { return L.Contains(Part); }).Num();
-		}
-	} Warnings;
+	FWarnings Warnings;
 	VeTest::FTempDir Dir;
 	FPackageName::RegisterMountPoint(TEXT("/VeQuiet/"), Dir.Str());
 	VeTest::WriteFile(Dir.Path / "DA_Holder.vasset",
@@ -272,7 +279,6 @@ TEST_F(ContentTest, BadLinesOfAnAssetLoadedThroughAReferenceAreToldOnce)
 	VeTest::WriteFile(Dir.Path / "DA_Held.vasset",
 		"Begin Object Class=/Script/EngineTests.VeTestAsset Name=DA_Held\n  Value=nan\n  +Tags=Kept\nEnd Object\n");
 	VeTest::WriteFile(Dir.Path / "DA_Broken.vasset", "Begin Object Class=/Script/EngineTests.NoSuchClass Name=DA_Broken\nEnd Object\n");
-	GLog->AddOutputDevice(&Warnings);
 
 	UVeTestAsset* Holder = LoadObject<UVeTestAsset>(nullptr, TEXT("/VeQuiet/DA_Holder.DA_Holder"));
 	ASSERT_NE(Holder, nullptr);
@@ -289,8 +295,35 @@ TEST_F(ContentTest, BadLinesOfAnAssetLoadedThroughAReferenceAreToldOnce)
 	EXPECT_EQ(Warnings.Mentioning(TEXT("DA_Absent")), 0);
 	EXPECT_EQ(Warnings.Lines.Num(), 2) << VeTest::ToStd(FString::Join(Warnings.Lines, TEXT("\n")));
 
-	GLog->RemoveOutputDevice(&Warnings);
 	FPackageName::UnRegisterMountPoint(TEXT("/VeQuiet/"), Dir.Str());
+}
+
+// A game mode named by a map or the project is loaded through a reference. A pawn class it
+// cannot use is told, naming it, and players get the plain pawn.
+TEST_F(ContentTest, AnUnusableDefaultPawnClassIsToldAndFallsBack)
+{
+	const TCHAR* Cases[] = {
+		TEXT("/Script/Engine.GameModeBase"),
+		TEXT("/Outside/BP_Pawn.BP_Pawn_C"),
+		TEXT("/VeModes/BP_Mode_2.BP_Mode_2_C"),
+	};
+	VeTest::FTempDir Dir;
+	FPackageName::RegisterMountPoint(TEXT("/VeModes/"), Dir.Str());
+	for (int32 I = 0; I < (int32)UE_ARRAY_COUNT(Cases); ++I)
+	{
+		SCOPED_TRACE(VeTest::ToStd(FString(Cases[I])));
+		const std::string Name = "BP_Mode_" + std::to_string(I);
+		VeTest::WriteFile(Dir.Path / (Name + ".vasset"),
+			"Begin Class Name=" + Name + "_C Parent=/Script/Engine.GameModeBase\n  DefaultPawnClass=" + FString(Cases[I]).ToUtf8() + "\nEnd Class\n");
+		FWarnings Warnings;
+		UClass* Mode = FSoftClassPath(FString::Printf(TEXT("/VeModes/%hs.%hs_C"), Name.c_str(), Name.c_str())).TryLoadClass<AGameModeBase>();
+		ASSERT_NE(Mode, nullptr);
+		EXPECT_EQ(Warnings.Mentioning(FString::Printf(TEXT("DefaultPawnClass): %s"), Cases[I])) +
+				Warnings.Mentioning(FString::Printf(TEXT("DefaultPawnClass): cannot find class '%s'"), Cases[I])),
+			1) << VeTest::ToStd(FString::Join(Warnings.Lines, TEXT("\n")));
+		EXPECT_EQ(Mode->GetDefaultObject<AGameModeBase>()->DefaultPawnClass.Get(), APawn::StaticClass());
+	}
+	FPackageName::UnRegisterMountPoint(TEXT("/VeModes/"), Dir.Str());
 }
 
 TEST(PackageName, PathParts)
