@@ -222,6 +222,40 @@ TEST_F(SaveGameTest, SlotNamesThatCouldLeaveTheSaveFolderAreRefused)
 	EXPECT_TRUE(UGameplayStatics::SaveGameToSlot(Save, TEXT("Slot 1 (autumn)"), 0));
 }
 
+TEST_F(SaveGameTest, EverySlotAndUserHasAFileOfItsOwn)
+{
+	struct FCase
+	{
+		const TCHAR* Slot;
+		int32 User;
+	};
+	const FCase Cases[] = {{TEXT("Farm"), 0}, {TEXT("Farm"), 7}, {TEXT("Farm_7"), 0}, {TEXT("User7"), 0}, {TEXT("Farm"), 70}, {TEXT("Farm_7"), 7}};
+	for (int32 I = 0; I < (int32)UE_ARRAY_COUNT(Cases); ++I)
+	{
+		ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(MakeSave(I + 1.0), Cases[I].Slot, Cases[I].User));
+	}
+	for (int32 I = 0; I < (int32)UE_ARRAY_COUNT(Cases); ++I)
+	{
+		const UVeTestSaveGame* Loaded = Cast<UVeTestSaveGame>(UGameplayStatics::LoadGameFromSlot(Cases[I].Slot, Cases[I].User));
+		ASSERT_NE(Loaded, nullptr) << VeTest::ToStd(Cases[I].Slot) << " " << Cases[I].User;
+		EXPECT_DOUBLE_EQ(Loaded->FarmHours, I + 1.0) << VeTest::ToStd(Cases[I].Slot) << " " << Cases[I].User;
+	}
+	// User 0's saves keep the file name they always had, so older saves still load.
+	EXPECT_TRUE(std::filesystem::is_regular_file(SlotFile("Farm")));
+	EXPECT_TRUE(std::filesystem::is_regular_file(SlotFile("Farm_7")));
+}
+
+TEST_F(SaveGameTest, ASlotThatIsAFolderSaysSo)
+{
+	std::filesystem::create_directories(SlotFile("Barn"));
+	EXPECT_FALSE(UGameplayStatics::DoesSaveGameExist(TEXT("Barn"), 0));
+	EXPECT_EQ(UGameplayStatics::LoadGameFromSlot(TEXT("Barn"), 0), nullptr);
+	EXPECT_TRUE(UGameplayStatics::GetLastSaveGameError().Contains(TEXT("slot Barn is a folder"))) << VeTest::ToStd(UGameplayStatics::GetLastSaveGameError());
+	EXPECT_FALSE(UGameplayStatics::SaveGameToSlot(MakeSave(1.0), TEXT("Barn"), 0));
+	EXPECT_TRUE(UGameplayStatics::GetLastSaveGameError().Contains(TEXT("slot Barn is a folder"))) << VeTest::ToStd(UGameplayStatics::GetLastSaveGameError());
+	EXPECT_TRUE(std::filesystem::is_directory(SlotFile("Barn")));
+}
+
 TEST_F(SaveGameTest, FailedWriteLeavesThePreviousSaveLoadable)
 {
 	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(MakeSave(1.0), TEXT("Farm"), 0));

@@ -195,6 +195,11 @@ namespace
 	{
 		return FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("SaveGames"));
 	}
+
+	FString SlotIsAFolder(const FString& SlotName, const FString& Path)
+	{
+		return FString::Printf(TEXT("slot %s is a folder, not a save file: %s"), *SlotName, *Path);
+	}
 }
 
 bool UGameplayStatics::IsValidSaveSlotName(const FString& SlotName)
@@ -217,8 +222,11 @@ bool UGameplayStatics::IsValidSaveSlotName(const FString& SlotName)
 FString UGameplayStatics::GetSaveGameFilePath(const FString& SlotName, int32 UserIndex)
 {
 	if (!IsValidSaveSlotName(SlotName) || UserIndex < 0) return FString();
-	const FString File = UserIndex == 0 ? SlotName : FString::Printf(TEXT("%s_%d"), *SlotName, UserIndex);
-	return FPaths::Combine(SaveDir(), File + TEXT(".sav"));
+	// Other users' saves sit in a folder of their own: no slot name holds a '/', so no slot of
+	// one user can name another's file ("Farm" of user 7 is not "Farm_7" of user 0). User 0
+	// keeps the bare slot name its saves have always had.
+	const FString File = SlotName + TEXT(".sav");
+	return UserIndex == 0 ? FPaths::Combine(SaveDir(), File) : FPaths::Combine(SaveDir(), FString::Printf(TEXT("User%d"), UserIndex), File);
 }
 
 const FString& UGameplayStatics::GetLastSaveGameError()
@@ -268,7 +276,9 @@ bool UGameplayStatics::SaveGameToSlot(USaveGame* SaveGameObject, const FString& 
 	}
 
 	IFileManager& Files = IFileManager::Get();
-	if (!Files.MakeDirectory(*SaveDir(), true)) return Fail(FString::Printf(TEXT("cannot create %s"), *SaveDir()));
+	if (Files.DirectoryExists(*Path)) return Fail(SlotIsAFolder(SlotName, Path));
+	const FString Folder = FPaths::GetPath(Path);
+	if (!Files.MakeDirectory(*Folder, true)) return Fail(FString::Printf(TEXT("cannot create %s"), *Folder));
 	const FString Temp = Path + TEXT(".tmp");
 	if (GWriteFault == ESaveWriteFault::FailWrite)
 	{
@@ -303,7 +313,7 @@ USaveGame* UGameplayStatics::LoadGameFromSlot(const FString& SlotName, const int
 	const int64 Size = IFileManager::Get().FileSize(*Path);
 	if (Size < 0)
 	{
-		Fail(FString::Printf(TEXT("no save game in slot %s"), *SlotName));
+		Fail(IFileManager::Get().DirectoryExists(*Path) ? SlotIsAFolder(SlotName, Path) : FString::Printf(TEXT("no save game in slot %s"), *SlotName));
 		return nullptr;
 	}
 	if (Size > GMaxSaveFileBytes)

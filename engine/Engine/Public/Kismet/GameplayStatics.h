@@ -20,7 +20,7 @@ class ENGINE_API UGameplayStatics : public UBlueprintFunctionLibrary
 public:
 	// ---- Save games (GameplayStaticsSaveGame.cpp) -----------------------------
 	// Slots are files <project>/Saved/SaveGames/<Slot>.sav (user index 0) or
-	// <Slot>_<UserIndex>.sav. Slot names that could leave that folder are refused.
+	// User<UserIndex>/<Slot>.sav. Slot names that could leave that folder are refused.
 
 	// Null for a null or abstract class.
 	static USaveGame* CreateSaveGameObject(TSubclassOf<USaveGame> SaveGameClass);
