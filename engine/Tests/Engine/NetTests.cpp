@@ -628,6 +628,27 @@ TEST(NetSession, UnreliableLossSparesReliableTraffic)
 	EXPECT_EQ(Copy->MulticastCount, 0);
 	EXPECT_EQ(Copy->ClientCount, 1);
 	EXPECT_EQ(Copy->Value, 4);
+	// The client's acknowledgements are protocol, not unreliable payload: they arrive, so the
+	// server holds nothing and sends nothing twice.
+	EXPECT_EQ(Session.GetServerDriver()->GetBytesHeld(), 0);
+	EXPECT_EQ(Session.GetServerDriver()->GetStats().ReliableResends, 0);
+}
+
+// The wait for clients to join follows the network's delay (the host's -NetDelay goes up to 10 s).
+TEST(NetSession, ClientsJoinThroughDelaysOfSeconds)
+{
+	for (const float Delay : {3.f, 10.f})
+	{
+		SCOPED_TRACE(Delay);
+		FNetSessionOptions Options = SessionOptions(2, false);
+		Options.FrameSeconds = 1.f / 60.f;
+		Options.Delay = Delay;
+		FNetSession Session(Options);
+		FString Error;
+		ASSERT_TRUE(Session.Start(Error)) << Error.ToUtf8();
+		EXPECT_EQ(Session.GetServerDriver()->ClientConnections.Num(), 2);
+		EXPECT_EQ(Session.GetServerDriver()->GetStats().ConnectionsDropped, 0);
+	}
 }
 
 TEST(NetSession, FastArrayDeltasAndALateJoinerGetsTheWholeArray)

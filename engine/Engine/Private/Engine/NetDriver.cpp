@@ -34,6 +34,8 @@ FConnectionState* UNetDriver::FImpl::AddConnection(int32 Address)
 	Connection->RemoteAddress = Address;
 	std::unique_ptr<FConnectionState> State(new FConnectionState());
 	State->Connection = Connection;
+	State->LastReceived = Now;
+	State->LastSparedSend = Now;
 	State->Map.reset(new FNetPackageMap(this, State.get()));
 	FConnectionState* Raw = State.get();
 	States.Add(MoveTemp(State));
@@ -177,6 +179,16 @@ double UNetDriver::GetRoundTripSeconds() const
 	return Impl->States[0]->RoundTrip;
 }
 
+int64 UNetDriver::GetBytesHeld() const
+{
+	int64 Bytes = 0;
+	for (int32 I = 0; Impl && I < Impl->States.Num(); ++I)
+	{
+		Bytes += Impl->States[I]->UnackedBytes + Impl->States[I]->WaitingBytes;
+	}
+	return Bytes;
+}
+
 void UNetDriver::ReceiveDatagram(int32 FromAddress, const uint8* Data, int32 NumBytes)
 {
 	if (!Impl || !Data || NumBytes <= 0)
@@ -190,7 +202,19 @@ void UNetDriver::ReceiveDatagram(int32 FromAddress, const uint8* Data, int32 Num
 		{
 			return;
 		}
-		// A new peer is kept only when its first datagram says hello.
+		// A new peer is kept only when its first datagram says hello and there is room: until
+		// then nothing is made for it.
+		FParsedDatagram Datagram;
+		if (!FImpl::ParseDatagram(Data, NumBytes, Datagram) || !FImpl::IsHello(Datagram))
+		{
+			++Stats.MalformedDropped;
+			return;
+		}
+		if (ClientConnections.Num() >= MaxConnections)
+		{
+			Impl->RefuseStranger(FromAddress);
+			return;
+		}
 		State = Impl->AddConnection(FromAddress);
 		Impl->ReceivePacket(*State, Data, NumBytes);
 		if (!State->bLoggedIn)
@@ -229,6 +253,10 @@ void UNetDriver::TickDispatch(float DeltaSeconds)
 		Impl->HandOverLevelActors();
 	}
 	Transport->Receive([this](int32 From, const TArray<uint8>& Datagram) { ReceiveDatagram(From, Datagram.GetData(), Datagram.Num()); });
+	if (bIsServer)
+	{
+		Impl->DropUnresponsivePeers();
+	}
 	// Forget connections that closed, once nothing refers to them any more.
 	for (int32 I = Impl->States.Num() - 1; I >= 0; --I)
 	{

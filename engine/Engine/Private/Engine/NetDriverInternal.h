@@ -78,6 +78,8 @@ namespace VeNetDriver
 		DestroyedLevelActors = 5,
 		// The server is travelling to a map (its name follows); the client follows it there.
 		Travel = 6,
+		// The server has no room: it keeps nothing of the peer that said hello.
+		Refused = 7,
 	};
 
 	enum class EPathKind : uint8
@@ -170,6 +172,14 @@ namespace VeNetDriver
 
 using namespace VeNetDriver;
 
+struct FInMessage
+{
+	EMessage Type = EMessage::Control;
+	uint32 Channel = 0;
+	TArray<uint8> Payload;
+	int64 PayloadBits = 0;
+};
+
 struct FOutMessage
 {
 	uint32 Sequence = 0;
@@ -178,14 +188,22 @@ struct FOutMessage
 	int64 NumBits = 0;
 	double FirstSent = -1.0;
 	double LastSent = -1.0;
+	// Sends after the first; each one doubles the wait before the next.
+	int32 Resends = 0;
 };
 
-struct FInMessage
+// One datagram's messages, parsed and checked but not yet acted on.
+struct FParsedMessage
 {
-	EMessage Type = EMessage::Control;
-	uint32 Channel = 0;
-	TArray<uint8> Payload;
-	int64 PayloadBits = 0;
+	bool bReliable = false;
+	uint32 Sequence = 0;
+	FInMessage Message;
+};
+
+struct FParsedDatagram
+{
+	uint32 Ack = 0;
+	TArray<FParsedMessage> Messages;
 };
 
 // Sender's memory of one object on one connection.
@@ -250,9 +268,16 @@ struct FConnectionState
 	TArray<FOutMessage> UnreliableOut;
 	uint32 NextInSequence = 0;
 	TMap<uint32, FInMessage> Waiting;
+	// Bytes of Unacked and of Waiting, each capped by MaxHeldBytesPerConnection.
+	int64 UnackedBytes = 0;
+	int64 WaitingBytes = 0;
 	bool bAckOwed = false;
 	double RoundTrip = 0.2;
 	bool bHaveRoundTrip = false;
+	// Driver time of the last datagram from the peer that parsed, and of the last one sent that
+	// unreliable loss spares (reliable content or the acknowledgement alone).
+	double LastReceived = 0.0;
+	double LastSparedSend = 0.0;
 
 	// Server side.
 	TMap<uint32, FServerChannel> Channels;
@@ -334,9 +359,14 @@ struct UNetDriver::FImpl
 	// ---- Sending ---------------------------------------------------------------------------
 
 	void QueueMessage(FConnectionState& State, EMessage Type, uint32 Channel, const FNetBitWriter& Payload, bool bReliable);
-	void CloseUnresponsive(FConnectionState& State);
+	// Closes a connection whose peer costs too much or fell silent; a server tells the peer.
+	void DropConnection(FConnectionState& State, const FString& Why);
 	void SendControl(FConnectionState& State, EControl Control, bool bReliable, double Value = 0.0);
 	double ResendAfter(const FConnectionState& State) const;
+	// The wait before Message is sent again: doubling with each resend, up to MaxResendInterval.
+	double ResendInterval(const FConnectionState& State, const FOutMessage& Message) const;
+	// Server: silent and unacknowledging peers go.
+	void DropUnresponsivePeers();
 
 	// Large backlogs go out over several datagrams so one loss does not cost everything.
 	void SendDatagrams(FConnectionState& State, const TArray<const FOutMessage*>& ToSend, bool bReliableContent);
@@ -344,6 +374,12 @@ struct UNetDriver::FImpl
 
 	// ---- Receiving ---------------------------------------------------------------------------
 
+	// Checks the checksum and parses every message; false (and nothing read) when it fails.
+	static bool ParseDatagram(const uint8* Data, int32 NumBytes, FParsedDatagram& Out);
+	// A stranger's datagram that opens with its hello.
+	static bool IsHello(const FParsedDatagram& Datagram);
+	// Server: tells a stranger there is no room, keeping nothing of it.
+	void RefuseStranger(int32 Address);
 	void ReceivePacket(FConnectionState& State, const uint8* Data, int32 NumBytes);
 	void Dispatch(FConnectionState& State, const FInMessage& Message);
 	bool HandleControl(FConnectionState& State, FNetBitReader& Payload);

@@ -22,10 +22,16 @@ void UNetDriver::FImpl::QueueMessage(FConnectionState& State, EMessage Type, uin
 	{
 		if (State.Unacked.Num() >= MaxUnacked)
 		{
-			CloseUnresponsive(State);
+			DropConnection(State, TEXT("it left too many reliable messages unacknowledged"));
+			return;
+		}
+		if (State.UnackedBytes + Message.Bits.Num() > (int64)Driver->MaxHeldBytesPerConnection)
+		{
+			DropConnection(State, FString::Printf(TEXT("it would hold more than %d bytes unacknowledged"), Driver->MaxHeldBytesPerConnection));
 			return;
 		}
 		Message.Sequence = State.NextOutSequence++;
+		State.UnackedBytes += Message.Bits.Num();
 		State.Unacked.Add(MoveTemp(Message));
 	}
 	else
@@ -34,16 +40,47 @@ void UNetDriver::FImpl::QueueMessage(FConnectionState& State, EMessage Type, uin
 	}
 }
 
-void UNetDriver::FImpl::CloseUnresponsive(FConnectionState& State)
+void UNetDriver::FImpl::DropConnection(FConnectionState& State, const FString& Why)
 {
-	UE_LOG(LogTemp, Warning, TEXT("Closing a connection that stopped acknowledging"));
+	if (State.Connection->bClosed)
+	{
+		return;
+	}
+	UE_LOG(LogTemp, Warning, TEXT("Closing the connection to %d: %s"), State.Connection->RemoteAddress, *Why);
+	++Stats().ConnectionsDropped;
 	if (Driver->bIsServer)
 	{
+		// The peer learns why it hears nothing more, if it still listens.
+		State.Unacked.Reset();
+		State.UnackedBytes = 0;
+		State.UnreliableOut.Reset();
+		SendControl(State, EControl::Bye, true);
+		FlushConnection(State);
 		CloseServerConnection(State);
 	}
 	else
 	{
 		State.Connection->bClosed = true;
+	}
+}
+
+void UNetDriver::FImpl::DropUnresponsivePeers()
+{
+	for (auto& Ptr : States)
+	{
+		FConnectionState& State = *Ptr;
+		if (State.Connection->bClosed)
+		{
+			continue;
+		}
+		if (Now - State.LastReceived > (double)Driver->ConnectionTimeout)
+		{
+			DropConnection(State, FString::Printf(TEXT("it sent nothing for %.1f seconds"), Now - State.LastReceived));
+		}
+		else if (State.Unacked.Num() && State.Unacked[0].FirstSent >= 0.0 && Now - State.Unacked[0].FirstSent > (double)Driver->AckTimeout)
+		{
+			DropConnection(State, FString::Printf(TEXT("it acknowledged nothing for %.1f seconds"), Now - State.Unacked[0].FirstSent));
+		}
 	}
 }
 
@@ -62,6 +99,13 @@ double UNetDriver::FImpl::ResendAfter(const FConnectionState& State) const
 {
 	const double Interval = State.RoundTrip * 1.5 + 0.05;
 	return Interval < 0.1 ? 0.1 : Interval;
+}
+
+double UNetDriver::FImpl::ResendInterval(const FConnectionState& State, const FOutMessage& Message) const
+{
+	const double First = ResendAfter(State);
+	const double Longest = FMath::Max(First, (double)Driver->MaxResendInterval);
+	return FMath::Min(First * (double)(1ll << FMath::Min(Message.Resends, 30)), Longest);
 }
 
 void UNetDriver::FImpl::SendDatagrams(FConnectionState& State, const TArray<const FOutMessage*>& ToSend, bool bReliableContent)
@@ -89,7 +133,9 @@ void UNetDriver::FImpl::SendDatagrams(FConnectionState& State, const TArray<cons
 		Index += Count;
 		TArray<uint8> Bytes = Packet.GetBytes();
 		UNetDriver::SealDatagram(Bytes);
-		Driver->Transport->Send(Connection->RemoteAddress, Bytes, bReliableContent && Count > 0);
+		// A datagram with no messages carries the acknowledgement alone: protocol, not
+		// unreliable payload, so unreliable loss spares it like reliable content.
+		Driver->Transport->Send(Connection->RemoteAddress, Bytes, bReliableContent);
 		Connection->BytesSent += Bytes.Num();
 		Connection->PacketsSent++;
 		Stats().BytesSent += Bytes.Num();
@@ -104,22 +150,30 @@ void UNetDriver::FImpl::FlushConnection(FConnectionState& State)
 	{
 		return;
 	}
+	// New messages always go; resends only within the window of the oldest unacknowledged
+	// bytes, each after its own backed-off wait, so a peer that never acknowledges costs a
+	// bounded rate instead of its whole backlog again and again.
 	TArray<const FOutMessage*> Reliable;
+	int64 WindowLeft = FMath::Max(Driver->ResendWindowBytes, 1);
 	for (FOutMessage& Message : State.Unacked)
 	{
-		if (Message.LastSent < 0.0 || Now - Message.LastSent >= ResendAfter(State))
+		const bool bInWindow = WindowLeft > 0;
+		WindowLeft -= Message.Bits.Num();
+		if (Message.LastSent < 0.0)
 		{
-			if (Message.LastSent >= 0.0)
-			{
-				++Stats().ReliableResends;
-			}
-			else
-			{
-				Message.FirstSent = Now;
-			}
-			Message.LastSent = Now;
-			Reliable.Add(&Message);
+			Message.FirstSent = Now;
 		}
+		else if (!bInWindow || Now - Message.LastSent < ResendInterval(State, Message))
+		{
+			continue;
+		}
+		else
+		{
+			++Message.Resends;
+			++Stats().ReliableResends;
+		}
+		Message.LastSent = Now;
+		Reliable.Add(&Message);
 	}
 	TArray<const FOutMessage*> Unreliable;
 	for (const FOutMessage& Message : State.UnreliableOut)
@@ -127,10 +181,13 @@ void UNetDriver::FImpl::FlushConnection(FConnectionState& State)
 		Unreliable.Add(&Message);
 	}
 	// Reliable and unreliable messages travel in separate datagrams, so losing unreliable
-	// traffic never costs reliable traffic a resend; an owed acknowledgement rides along.
-	if (Reliable.Num() || (State.bAckOwed && !Unreliable.Num()))
+	// traffic never costs reliable traffic a resend. An owed acknowledgement goes with the
+	// reliable ones, and a client sends one now and then so its server knows it is still there.
+	const bool bKeepAlive = !Driver->bIsServer && Now - State.LastSparedSend >= (double)Driver->KeepAliveTime;
+	if (Reliable.Num() || State.bAckOwed || bKeepAlive)
 	{
 		SendDatagrams(State, Reliable, true);
+		State.LastSparedSend = Now;
 	}
 	if (Unreliable.Num())
 	{
@@ -140,35 +197,26 @@ void UNetDriver::FImpl::FlushConnection(FConnectionState& State)
 	State.bAckOwed = false;
 }
 
-void UNetDriver::FImpl::ReceivePacket(FConnectionState& State, const uint8* Data, int32 NumBytes)
+bool UNetDriver::FImpl::ParseDatagram(const uint8* Data, int32 NumBytes, FParsedDatagram& Out)
 {
 	if (NumBytes < 5)
 	{
-		++Stats().MalformedDropped;
-		return;
+		return false;
 	}
 	const int32 BodyBytes = NumBytes - 4;
 	const uint32 Crc = (uint32)Data[BodyBytes] | ((uint32)Data[BodyBytes + 1] << 8) | ((uint32)Data[BodyBytes + 2] << 16) | ((uint32)Data[BodyBytes + 3] << 24);
 	if (Crc != FCrc::MemCrc32(Data, BodyBytes))
 	{
-		++Stats().MalformedDropped;
-		return;
+		return false;
 	}
-	FNetBitReader Reader(State.Map.get(), Data, (int64)BodyBytes * 8);
+	FNetBitReader Reader(nullptr, Data, (int64)BodyBytes * 8);
 	uint8 Magic = 0;
 	Reader << Magic;
-	const uint32 Ack = Reader.ReadIntPacked();
+	Out.Ack = Reader.ReadIntPacked();
 	const int32 Count = Reader.ReadCount(MaxMessagesPerPacket, 8);
-	struct FParsed
-	{
-		bool bReliable;
-		uint32 Sequence;
-		FInMessage Message;
-	};
-	TArray<FParsed> Parsed;
 	for (int32 I = 0; I < Count && !Reader.IsError(); ++I)
 	{
-		FParsed& Entry = Parsed.AddDefaulted_GetRef();
+		FParsedMessage& Entry = Out.Messages.AddDefaulted_GetRef();
 		Entry.bReliable = Reader.ReadBit() != 0;
 		Entry.Sequence = Entry.bReliable ? Reader.ReadIntPacked() : 0;
 		const uint32 Type = Reader.ReadInt(8);
@@ -184,11 +232,56 @@ void UNetDriver::FImpl::ReceivePacket(FConnectionState& State, const uint8* Data
 		Entry.Message.Payload.SetNumZeroed((int32)((PayloadBits + 7) >> 3));
 		Reader.SerializeBits(Entry.Message.Payload.GetData(), (int64)PayloadBits);
 	}
-	if (Reader.IsError() || Magic != PacketMagic || Ack > State.NextOutSequence)
+	return !Reader.IsError() && Magic == PacketMagic;
+}
+
+bool UNetDriver::FImpl::IsHello(const FParsedDatagram& Datagram)
+{
+	for (const FParsedMessage& Entry : Datagram.Messages)
+	{
+		if (Entry.bReliable && Entry.Sequence == 0 && Entry.Message.Type == EMessage::Control)
+		{
+			FNetBitReader Payload(nullptr, Entry.Message.Payload, Entry.Message.PayloadBits);
+			return Payload.ReadIntPacked() == (uint32)EControl::Hello && !Payload.IsError();
+		}
+	}
+	return false;
+}
+
+void UNetDriver::FImpl::RefuseStranger(int32 Address)
+{
+	++Stats().ConnectionsRefused;
+	FNetBitWriter Payload;
+	Payload.WriteIntPacked((uint32)EControl::Refused);
+	FNetBitWriter Message;
+	Message.SerializeInt((uint32)EMessage::Control, 8);
+	Message.WriteIntPacked(0);
+	Message.WriteIntPacked64((uint64)Payload.GetNumBits());
+	Message.Append(Payload);
+	FNetBitWriter Packet;
+	uint8 Magic = PacketMagic;
+	Packet << Magic;
+	Packet.WriteIntPacked(0);
+	Packet.WriteIntPacked(1);
+	Packet.WriteBit(0);
+	Packet.Append(Message);
+	TArray<uint8> Bytes = Packet.GetBytes();
+	UNetDriver::SealDatagram(Bytes);
+	Driver->Transport->Send(Address, Bytes, true);
+	Stats().BytesSent += Bytes.Num();
+	Stats().PacketsSent++;
+}
+
+void UNetDriver::FImpl::ReceivePacket(FConnectionState& State, const uint8* Data, int32 NumBytes)
+{
+	FParsedDatagram Datagram;
+	if (!ParseDatagram(Data, NumBytes, Datagram) || Datagram.Ack > State.NextOutSequence)
 	{
 		++Stats().MalformedDropped;
 		return;
 	}
+	const uint32 Ack = Datagram.Ack;
+	State.LastReceived = Now;
 	State.Connection->BytesReceived += NumBytes;
 	State.Connection->PacketsReceived++;
 	Stats().BytesReceived += NumBytes;
@@ -197,14 +290,18 @@ void UNetDriver::FImpl::ReceivePacket(FConnectionState& State, const uint8* Data
 	// Acknowledgement: everything below Ack has arrived.
 	for (int32 I = 0; I < State.Unacked.Num();)
 	{
-		if (State.Unacked[I].Sequence < Ack)
+		FOutMessage& Message = State.Unacked[I];
+		if (Message.Sequence < Ack)
 		{
-			if (State.Unacked[I].LastSent == State.Unacked[I].FirstSent && State.Unacked[I].FirstSent >= 0.0)
+			// A message sent once times the round trip exactly; until there is any estimate,
+			// one sent again still bounds it from above, so long delays stop costing resends.
+			if (Message.FirstSent >= 0.0 && (Message.Resends == 0 || !State.bHaveRoundTrip))
 			{
-				const double Sample = Now - State.Unacked[I].FirstSent;
+				const double Sample = Now - Message.FirstSent;
 				State.RoundTrip = State.bHaveRoundTrip ? State.RoundTrip * 0.8 + Sample * 0.2 : Sample;
 				State.bHaveRoundTrip = true;
 			}
+			State.UnackedBytes -= Message.Bits.Num();
 			State.Unacked.RemoveAt(I);
 		}
 		else
@@ -213,7 +310,7 @@ void UNetDriver::FImpl::ReceivePacket(FConnectionState& State, const uint8* Data
 		}
 	}
 
-	for (FParsed& Entry : Parsed)
+	for (FParsedMessage& Entry : Datagram.Messages)
 	{
 		if (State.Connection->bClosed)
 		{
@@ -225,7 +322,7 @@ void UNetDriver::FImpl::ReceivePacket(FConnectionState& State, const uint8* Data
 			continue;
 		}
 		State.bAckOwed = true;
-		if (Entry.Sequence < State.NextInSequence)
+		if (Entry.Sequence < State.NextInSequence || State.Waiting.Contains(Entry.Sequence))
 		{
 			continue;
 		}
@@ -236,7 +333,13 @@ void UNetDriver::FImpl::ReceivePacket(FConnectionState& State, const uint8* Data
 		}
 		if (Entry.Sequence > State.NextInSequence)
 		{
+			State.WaitingBytes += Entry.Message.Payload.Num();
 			State.Waiting.Add(Entry.Sequence, MoveTemp(Entry.Message));
+			if (State.WaitingBytes > (int64)Driver->MaxHeldBytesPerConnection)
+			{
+				DropConnection(State, FString::Printf(TEXT("it sent more than %d bytes ahead of their turn"), Driver->MaxHeldBytesPerConnection));
+				return;
+			}
 			continue;
 		}
 		State.NextInSequence++;
@@ -244,6 +347,7 @@ void UNetDriver::FImpl::ReceivePacket(FConnectionState& State, const uint8* Data
 		while (FInMessage* Next = State.Waiting.Find(State.NextInSequence))
 		{
 			FInMessage Message = MoveTemp(*Next);
+			State.WaitingBytes -= Message.Payload.Num();
 			State.Waiting.Remove(State.NextInSequence);
 			State.NextInSequence++;
 			Dispatch(State, Message);
@@ -305,6 +409,13 @@ bool UNetDriver::FImpl::HandleControl(FConnectionState& State, FNetBitReader& Pa
 			return true;
 		}
 		return false;
+	}
+	if (Control == (uint32)EControl::Bye || Control == (uint32)EControl::Refused)
+	{
+		UE_LOG(LogTemp, Warning, TEXT("%s"), Control == (uint32)EControl::Refused ? TEXT("The server refused the connection: it has no room for another player")
+																				   : TEXT("The server closed the connection"));
+		State.Connection->bClosed = true;
+		return true;
 	}
 	if (Control == (uint32)EControl::Welcome)
 	{

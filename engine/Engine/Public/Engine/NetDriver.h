@@ -29,13 +29,18 @@ struct ENGINE_API FNetDriverStats
 	int64 AbsorbedRemoteCalls = 0;
 	// Reliable messages sent again after no acknowledgement came.
 	int64 ReliableResends = 0;
+	// Logins refused because the server had MaxConnections already.
+	int64 ConnectionsRefused = 0;
+	// Connections the driver closed on its own: the peer fell silent, stopped acknowledging or
+	// made the connection hold more than MaxHeldBytesPerConnection.
+	int64 ConnectionsDropped = 0;
 };
 
 // Joins one world to the network. A server driver listens and keeps a connection per client,
 // replicating actors, properties and remote calls to each; a client driver has one connection to
 // its server and builds the server's replicated actors in its own world. The owner steps it:
 // TickDispatch before the world's tick (receive), TickFlush after it (replicate and send).
-UCLASS(Transient)
+UCLASS(Transient, config = Engine)
 class ENGINE_API UNetDriver : public UObject
 {
 	GENERATED_BODY()
@@ -75,6 +80,32 @@ public:
 
 	// Seconds between the server's world-time messages to each client.
 	float ServerTimeUpdateInterval = 1.0f;
+
+	// What one peer may cost ([/Script/Engine.NetDriver] in the engine config).
+	// A server refuses logins beyond this many client connections.
+	UPROPERTY(Config)
+	int32 MaxConnections = 64;
+	// A server closes a client connection that sent nothing valid for this many seconds...
+	UPROPERTY(Config)
+	float ConnectionTimeout = 5.0f;
+	// ...and one that left a reliable message unacknowledged this long (a -NetDelay of 10 s
+	// makes round trips of 20 s).
+	UPROPERTY(Config)
+	float AckTimeout = 30.0f;
+	// A connection that sent nothing that survives unreliable loss for this long sends its
+	// acknowledgement on its own, so an idle peer is not taken for a silent one.
+	UPROPERTY(Config)
+	float KeepAliveTime = 0.5f;
+	// Bytes of reliable messages held unacknowledged, and separately of messages that arrived
+	// ahead of their turn, past which the connection is closed.
+	UPROPERTY(Config)
+	int32 MaxHeldBytesPerConnection = 4 * 1024 * 1024;
+	// Resending covers the oldest unacknowledged messages up to this many bytes (at least one
+	// message); each unanswered resend of a message doubles its wait, up to MaxResendInterval.
+	UPROPERTY(Config)
+	int32 ResendWindowBytes = 256 * 1024;
+	UPROPERTY(Config)
+	float MaxResendInterval = 2.0f;
 	// A client normally refuses to send server calls for actors it does not own; tests of the
 	// server's own check turn this on to play a hostile client.
 	bool bSendUnownedServerCalls = false;
@@ -83,6 +114,9 @@ public:
 	void ResetStats() { Stats = FNetDriverStats(); }
 	// Estimated round trip to the server (client) in seconds.
 	double GetRoundTripSeconds() const;
+	// Bytes held for peers: reliable messages they have not acknowledged and messages of
+	// theirs that arrived ahead of their turn, over every connection.
+	int64 GetBytesHeld() const;
 
 	// The driver of a world, or null for a world without network.
 	static UNetDriver* FindForWorld(const UWorld* InWorld);

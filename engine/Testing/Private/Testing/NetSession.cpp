@@ -5,6 +5,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/NetDriver.h"
+#include "Engine/NetConnection.h"
 #include "Net/InProcessNetwork.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameStateBase.h"
@@ -182,21 +183,33 @@ bool FNetSession::Start(FString& OutError, int32 MaxFrames)
 			return false;
 		}
 	}
+	if (MaxFrames < 0)
+	{
+		// A hello and the server's welcome each take the delay, and the first resends wait for it.
+		MaxFrames = 300 + FMath::CeilToInt(4.f * Options.Delay / FMath::Max(Options.FrameSeconds, 1e-3f));
+	}
+	auto Refused = [this](int32 I) {
+		const UNetConnection* Connection = GetClientDriver(I)->ServerConnection;
+		return !Connection || Connection->bClosed;
+	};
+	bool bRefused = false;
 	const bool bJoined = StepUntil(
-		[this]() {
+		[&]() {
+			bool bAll = true;
 			for (int32 I = 0; I < GetNumClients(); ++I)
 			{
 				if (IsClientActive(I) && !GetClientDriver(I)->HasJoined())
 				{
-					return false;
+					bRefused = bRefused || Refused(I);
+					bAll = false;
 				}
 			}
-			return true;
+			return bAll || bRefused;
 		},
-		MaxFrames);
+		MaxFrames) && !bRefused;
 	if (!bJoined)
 	{
-		OutError = TEXT("Not every client joined in time");
+		OutError = bRefused ? TEXT("The server closed a client's connection before it joined") : TEXT("Not every client joined in time");
 	}
 	return bJoined;
 }

@@ -44,8 +44,9 @@ public:
 	FNetSession& operator=(const FNetSession&) = delete;
 
 	// Creates the server and the clients of the options and steps until every client has joined
-	// (or MaxFrames passed). False with a reason when a world cannot be made.
-	bool Start(FString& OutError, int32 MaxFrames = 300);
+	// (or MaxFrames passed; by default 300 frames plus the frames of two round trips of the
+	// options' delay). False with a reason when a world cannot be made or a client did not join.
+	bool Start(FString& OutError, int32 MaxFrames = -1);
 	void Step(int32 Frames = 1);
 	// Steps until Condition holds or MaxFrames passed; returns whether it held.
 	bool StepUntil(TFunctionRef<bool()> Condition, int32 MaxFrames = 300);
