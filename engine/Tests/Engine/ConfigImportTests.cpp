@@ -99,6 +99,41 @@ TEST(ConfigIni, ArrayOperatorsQuotesAndComments)
 	EXPECT_TRUE(GConfig->GetLastImportErrors().IsEmpty());
 }
 
+// Past a few dozen names, sections and keys are found through an index: it must keep the file's
+// order, ignore case, and follow a section that is opened again.
+TEST(ConfigIni, ManySectionsAndKeysKeepTheirOrderAndIgnoreCase)
+{
+	FConfigFile File;
+	FString Text;
+	for (int32 S = 0; S < 100; ++S)
+	{
+		Text += FString::Printf(TEXT("[Sec%d]\n"), S);
+		for (int32 K = 0; K < 50; ++K)
+		{
+			Text += FString::Printf(TEXT("Key%d=%d\n"), K, S * 100 + K);
+		}
+	}
+	Text += TEXT("[SEC7]\nKEY3=again\nKey50=new\n");
+	ASSERT_TRUE(File.CombineFromBuffer(Text, TEXT("Many.ini")));
+
+	ASSERT_EQ(File.SectionNames.Num(), 100);
+	EXPECT_EQ(File.SectionNames[42], TEXT("Sec42"));
+	for (int32 S = 0; S < 100; S += 33)
+	{
+		const FConfigSection* Section = File.FindSection(FString::Printf(TEXT("sec%d"), S));
+		ASSERT_NE(Section, nullptr) << S;
+		EXPECT_EQ(Section, &File.Sections[S]);
+		EXPECT_EQ(Section->Entries[49].Key, TEXT("Key49"));
+		EXPECT_EQ(Section->Find(TEXT("KEY49"))->Value, FString::Printf(TEXT("%d"), S * 100 + 49));
+	}
+	const FConfigSection* Reopened = File.FindSection(TEXT("Sec7"));
+	ASSERT_EQ(Reopened->Num(), 51);
+	EXPECT_EQ(Reopened->Find(TEXT("key3"))->Value, TEXT("again"));
+	EXPECT_EQ(Reopened->Entries.Last().Key, TEXT("Key50"));
+	EXPECT_EQ(File.FindSection(TEXT("Sec100")), nullptr);
+	EXPECT_EQ(Reopened->Find(TEXT("Key51")), nullptr);
+}
+
 TEST(ConfigIni, MalformedLinesAreReportedWithTheirLine)
 {
 	FConfigTextScope Scope(TEXT(

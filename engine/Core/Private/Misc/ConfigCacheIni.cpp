@@ -32,13 +32,48 @@ FString FConfigImportError::ToString() const
 	return FString::Printf(TEXT("%s:%d: [%s] %s: %s"), *File, Line, *Section, *Key, *Reason);
 }
 
+namespace
+{
+	// Lists up to this long are searched name by name.
+	constexpr int32 LinearSearchLimit = 32;
+
+	// What EqualsNoCase compares: the name with ASCII letters lowered.
+	FStr16 IndexKey(const FString& Name)
+	{
+		FStr16 Key = ToStd(Name);
+		for (char16_t& C : Key) C = Lower(C);
+		return Key;
+	}
+}
+
+int32 FConfigNameIndex::Find(const FString& Name, int32 Num, TFunctionRef<const FString&(int32)> NameAt) const
+{
+	if (Num <= LinearSearchLimit)
+	{
+		for (int32 I = 0; I < Num; ++I)
+		{
+			if (EqualsNoCase(NameAt(I), Name)) return I;
+		}
+		return INDEX_NONE;
+	}
+	const auto It = Indices.find(IndexKey(Name));
+	return It == Indices.end() ? INDEX_NONE : It->second;
+}
+
+void FConfigNameIndex::Added(int32 Num, TFunctionRef<const FString&(int32)> NameAt)
+{
+	if (Num <= LinearSearchLimit) return;
+	// The first name past the limit brings in every name before it.
+	for (int32 I = Num == LinearSearchLimit + 1 ? 0 : Num - 1; I < Num; ++I)
+	{
+		Indices.emplace(IndexKey(NameAt(I)), I);
+	}
+}
+
 const FConfigEntry* FConfigSection::FindEntry(const FString& Key) const
 {
-	for (const FConfigEntry& E : Entries)
-	{
-		if (EqualsNoCase(E.Key, Key)) return &E;
-	}
-	return nullptr;
+	const int32 Index = EntryIndex.Find(Key, Entries.Num(), [this](int32 I) -> const FString& { return Entries[I].Key; });
+	return Index == INDEX_NONE ? nullptr : &Entries[Index];
 }
 
 FConfigEntry* FConfigSection::FindEntry(const FString& Key)
@@ -48,11 +83,11 @@ FConfigEntry* FConfigSection::FindEntry(const FString& Key)
 
 FConfigEntry& FConfigSection::FindOrAddEntry(const FString& Key)
 {
-	if (FConfigEntry* E = FindEntry(Key)) return *E;
-	Entries.AddDefaulted();
-	FConfigEntry& New = Entries.Last();
+	if (FConfigEntry* Found = FindEntry(Key)) return *Found;
+	FConfigEntry& New = Entries.AddDefaulted_GetRef();
 	New.Key = Key;
-	return New;
+	EntryIndex.Added(Entries.Num(), [this](int32 I) -> const FString& { return Entries[I].Key; });
+	return Entries.Last();
 }
 
 const FConfigValue* FConfigSection::Find(const FString& Key) const
@@ -71,11 +106,8 @@ void FConfigSection::MultiFind(const FString& Key, TArray<FString>& OutValues) c
 
 const FConfigSection* FConfigFile::FindSection(const FString& Name) const
 {
-	for (int32 I = 0; I < SectionNames.Num(); ++I)
-	{
-		if (EqualsNoCase(SectionNames[I], Name)) return &Sections[I];
-	}
-	return nullptr;
+	const int32 Index = SectionIndex.Find(Name, SectionNames.Num(), [this](int32 I) -> const FString& { return SectionNames[I]; });
+	return Index == INDEX_NONE ? nullptr : &Sections[Index];
 }
 
 FConfigSection* FConfigFile::FindSection(const FString& Name)
@@ -85,9 +117,10 @@ FConfigSection* FConfigFile::FindSection(const FString& Name)
 
 FConfigSection& FConfigFile::FindOrAddSection(const FString& Name)
 {
-	if (FConfigSection* S = FindSection(Name)) return *S;
+	if (FConfigSection* Found = FindSection(Name)) return *Found;
 	SectionNames.Add(Name);
 	Sections.AddDefaulted();
+	SectionIndex.Added(SectionNames.Num(), [this](int32 I) -> const FString& { return SectionNames[I]; });
 	return Sections.Last();
 }
 
@@ -97,7 +130,7 @@ bool FConfigFile::CombineFromBuffer(const FString& Text, const FString& SourceFi
 	const FStr16 All = ToStd(Text);
 	bool bOk = true;
 	FString CurrentSectionName;
-	int32 CurrentSection = -1;
+	FConfigSection* CurrentSection = nullptr;
 
 	auto Fail = [&](int32 Line, const FString& Key, const TCHAR* Reason)
 	{
@@ -126,16 +159,11 @@ bool FConfigFile::CombineFromBuffer(const FString& Text, const FString& SourceFi
 			if (Line.back() != u']' || Line.size() < 3)
 			{
 				Fail(LineNo, FString(), TEXT("section header without a closing ']' or without a name"));
-				CurrentSection = -1;
+				CurrentSection = nullptr;
 				continue;
 			}
 			CurrentSectionName = FromStd(Trim(Line.substr(1, Line.size() - 2)));
-			FindOrAddSection(CurrentSectionName);
-			CurrentSection = -1;
-			for (int32 I = 0; I < SectionNames.Num(); ++I)
-			{
-				if (EqualsNoCase(SectionNames[I], CurrentSectionName)) CurrentSection = I;
-			}
+			CurrentSection = &FindOrAddSection(CurrentSectionName);
 			continue;
 		}
 
@@ -145,7 +173,7 @@ bool FConfigFile::CombineFromBuffer(const FString& Text, const FString& SourceFi
 			Fail(LineNo, FromStd(Line), TEXT("expected Key=Value"));
 			continue;
 		}
-		if (CurrentSection < 0)
+		if (!CurrentSection)
 		{
 			Fail(LineNo, FromStd(Trim(Line.substr(0, Eq))), TEXT("key outside of a section"));
 			continue;
@@ -166,7 +194,7 @@ bool FConfigFile::CombineFromBuffer(const FString& Text, const FString& SourceFi
 		const FString Key = FromStd(KeyPart);
 		const FString Value = FromStd(UnquoteValue(Trim(Line.substr(Eq + 1))));
 
-		FConfigEntry& Entry = Sections[CurrentSection].FindOrAddEntry(Key);
+		FConfigEntry& Entry = CurrentSection->FindOrAddEntry(Key);
 		switch (Op)
 		{
 		case u'+':

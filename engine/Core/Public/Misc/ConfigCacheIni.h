@@ -1,6 +1,10 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Templates/Function.h"
+
+#include <string>
+#include <unordered_map>
 
 // Ini files with the engine's conventions. A "branch" (Game, Engine, Input...)
 // is the combination of its files in order: the engine's Base<Branch>.ini, then
@@ -34,6 +38,21 @@ struct CORE_API FConfigEntry
 	TArray<FConfigValue> Values;
 };
 
+// Where each of a list of names (kept in file order by its owner) stands, compared without case,
+// so that files of many sections and keys read in time proportional to their size. Short lists
+// are searched in place; from a few dozen names on they are hashed.
+class CORE_API FConfigNameIndex
+{
+public:
+	// The index of Name among the Num names NameAt gives, or INDEX_NONE.
+	int32 Find(const FString& Name, int32 Num, TFunctionRef<const FString&(int32)> NameAt) const;
+	// The owner has just added name Num - 1.
+	void Added(int32 Num, TFunctionRef<const FString&(int32)> NameAt);
+
+private:
+	std::unordered_map<std::u16string, int32> Indices;
+};
+
 class CORE_API FConfigSection
 {
 public:
@@ -46,7 +65,11 @@ public:
 	void MultiFind(const FString& Key, TArray<FString>& OutValues) const;
 	int32 Num() const { return Entries.Num(); }
 
+	// In file order; add through FindOrAddEntry, which keeps the index.
 	TArray<FConfigEntry> Entries;
+
+private:
+	FConfigNameIndex EntryIndex;
 };
 
 class CORE_API FConfigFile
@@ -61,8 +84,12 @@ public:
 	bool CombineFromBuffer(const FString& Text, const FString& SourceFile, TArray<struct FConfigImportError>* OutErrors = nullptr);
 
 	TArray<FString> SourceFiles;
+	// In file order, one name per section; add through FindOrAddSection, which keeps the index.
 	TArray<FString> SectionNames;
 	TArray<FConfigSection> Sections;
+
+private:
+	FConfigNameIndex SectionIndex;
 };
 
 // Something in config that could not be used: a malformed line, or a value the
