@@ -10,6 +10,15 @@ namespace VeLaunch
 	{
 		constexpr std::uintmax_t MaxDescriptorBytes = 1024 * 1024;
 		constexpr int MaxSearchDepth = 4;
+		// Each listed plug-in is looked for on disk: a descriptor may name this many, no more.
+		constexpr size_t MaxListed = 256;
+
+		bool CheckListLength(const nlohmann::json& List, const std::filesystem::path& File, const char* Key, const char* What, std::string& OutError)
+		{
+			if (List.size() <= MaxListed) return true;
+			OutError = File.string() + ": \"" + Key + "\" lists " + std::to_string(List.size()) + " " + What + ", more than the " + std::to_string(MaxListed) + " a descriptor may";
+			return false;
+		}
 
 		bool ReadJson(const std::filesystem::path& File, nlohmann::json& Out, std::string& OutError)
 		{
@@ -45,6 +54,7 @@ namespace VeLaunch
 				OutError = File.string() + ": \"Modules\" is not an array";
 				return false;
 			}
+			if (!CheckListLength(*It, File, "Modules", "modules", OutError)) return false;
 			for (const nlohmann::json& M : *It)
 			{
 				if (!M.is_object() || !M.contains("Name") || !M["Name"].is_string() || M["Name"].get<std::string>().empty())
@@ -88,6 +98,7 @@ namespace VeLaunch
 				OutError = File.string() + ": \"Plugins\" is not an array";
 				return false;
 			}
+			if (!CheckListLength(*It, File, "Plugins", "plug-ins", OutError)) return false;
 			for (const nlohmann::json& P : *It)
 			{
 				if (!P.is_object() || !P.contains("Name") || !P["Name"].is_string())

@@ -60,6 +60,9 @@ TEST_F(HostTest, MissingOrMalformedProjectFailsWithExitCodeOne)
 	VeTest::WriteFile(Dir.Path / "WrongType.uproject", "{ \"Plugins\": { \"Name\": \"X\" } }");
 	VeTest::WriteFile(Dir.Path / "BadModule.uproject", "{ \"Modules\": [ { \"Name\": \"../evil\" } ] }");
 	VeTest::WriteFile(Dir.Path / "NoLibrary.uproject", "{ \"Modules\": [ { \"Name\": \"VeNoSuchModule\" } ] }");
+	std::string Plugins;
+	for (int I = 0; I < 300; ++I) Plugins += std::string(I ? "," : "") + "{ \"Name\": \"VeUnknown" + std::to_string(I) + "\" }";
+	VeTest::WriteFile(Dir.Path / "ManyPlugins.uproject", "{ \"Plugins\": [" + Plugins + "] }");
 	const struct
 	{
 		std::string Args;
@@ -71,6 +74,7 @@ TEST_F(HostTest, MissingOrMalformedProjectFailsWithExitCodeOne)
 		{(Dir.Path / "WrongType.uproject").string(), "\"Plugins\" is not an array"},
 		{(Dir.Path / "BadModule.uproject").string(), "bad module name"},
 		{(Dir.Path / "NoLibrary.uproject").string(), "VeNoSuchModule"},
+		{(Dir.Path / "ManyPlugins.uproject").string(), "\"Plugins\" lists 300 plug-ins, more than the 256"},
 	};
 	for (const auto& C : Cases)
 	{

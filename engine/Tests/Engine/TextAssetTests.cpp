@@ -142,6 +142,46 @@ TEST(TextAssetParser, SyntaxErrorsSayWhere)
 	EXPECT_TRUE(Error.Message.Contains(TEXT("nested too deeply")));
 }
 
+// A file may list only so much: blocks (a map's actors), lines of a block, values of one "+Key=".
+TEST(TextAssetParser, ListsPastTheirCapAreRefusedSayingWhich)
+{
+	auto Repeat = [](const TCHAR* Line, int32 Times) {
+		FString Out;
+		for (int32 I = 0; I < Times; ++I) Out += Line;
+		return Out;
+	};
+	const FString Open = TEXT("Begin Object Class=/Script/M.A Name=X\n");
+	const FString Close = TEXT("End Object\n");
+	const int32 Appends = FTextAssetParser::MaxAppendsPerKey;
+	const int32 Lines = FTextAssetParser::MaxLinesPerBlock;
+	const int32 Blocks = FTextAssetParser::MaxBlocks;
+	struct FCase
+	{
+		FString Text;
+		int32 Line;
+		const TCHAR* Part;
+	};
+	const FCase Cases[] = {
+		{Open + Repeat(TEXT("+Tags=t\n"), Appends + 1) + Close, Appends + 2, TEXT("Tags of X lists more than 1024 values")},
+		{Open + Repeat(TEXT("V=1\n"), Lines + 1) + Close, Lines + 2, TEXT("the block X holds more than 16384 property lines")},
+		{Repeat(*(Open + Close), Blocks + 1), 2 * Blocks + 1, TEXT("more than 65536 blocks")},
+		// At the caps, and the same key in another block, all is well.
+		{Open + Repeat(TEXT("+Tags=t\n"), Appends) + Close + Open + TEXT("+tags=t\n") + Close, 0, nullptr},
+	};
+	for (const FCase& C : Cases)
+	{
+		SCOPED_TRACE(C.Part ? VeTest::ToStd(C.Part) : std::string("at the caps"));
+		FTextAssetDocument Doc;
+		FTextAssetError Error;
+		EXPECT_EQ(FTextAssetParser::Parse(C.Text, TEXT("Many.vmap"), Doc, Error), C.Part == nullptr);
+		if (C.Part)
+		{
+			EXPECT_EQ(Error.Line, C.Line);
+			EXPECT_TRUE(Error.Message.Contains(C.Part)) << VeTest::ToStd(Error.Message);
+		}
+	}
+}
+
 TEST_F(ContentTest, LoadsAnAssetByObjectPathOnce)
 {
 	UVeTestAsset* Asset = LoadObject<UVeTestAsset>(nullptr, TEXT("/Game/Data/DA_Basic.DA_Basic"));

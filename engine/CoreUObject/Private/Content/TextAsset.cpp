@@ -125,6 +125,8 @@ bool FTextAssetParser::Parse(const FString& Text, const FString& File, FTextAsse
 	OutDocument.File = File;
 	const FStr16 All = ToStd(Text);
 	TArray<int32> Stack;
+	// Per open block: how many "+Key=" lines each key has had.
+	TArray<TMap<FString, int32>> Appends;
 
 	auto Fail = [&](int32 Line, const FString& Message)
 	{
@@ -163,6 +165,7 @@ bool FTextAssetParser::Parse(const FString& Text, const FString& File, FTextAsse
 			Node.Name = *Name;
 			Node.ClassPath = *ClassPath;
 			const int32 Index = OutDocument.Nodes.Num();
+			if (Index >= MaxBlocks) return Fail(LineNo, FString::Printf(TEXT("the file holds more than %d blocks"), MaxBlocks));
 			if (Stack.Num() > 0)
 			{
 				Node.Parent = Stack.Last();
@@ -174,6 +177,7 @@ bool FTextAssetParser::Parse(const FString& Text, const FString& File, FTextAsse
 			}
 			OutDocument.Nodes.Add(Node);
 			Stack.Add(Index);
+			Appends.Add(TMap<FString, int32>());
 			continue;
 		}
 
@@ -191,6 +195,7 @@ bool FTextAssetParser::Parse(const FString& Text, const FString& File, FTextAsse
 					bEndClass ? TEXT("End Class") : TEXT("End Object"), Open.Line, bOpenIsClass ? TEXT("class") : TEXT("object")));
 			}
 			Stack.Pop();
+			Appends.Pop();
 			continue;
 		}
 
@@ -223,7 +228,16 @@ bool FTextAssetParser::Parse(const FString& Text, const FString& File, FTextAsse
 		while (I < Line.size() && IsSpace(Line[I])) ++I;
 		if (I >= Line.size() || Line[I] != u'=') return Fail(LineNo, TEXT("expected '=' after the property name"));
 		Prop.Value = FromStd(UnquoteValue(Trim(Line.substr(I + 1))));
-		OutDocument.Nodes[Stack.Last()].Properties.Add(Prop);
+		FTextAssetNode& Owner = OutDocument.Nodes[Stack.Last()];
+		if (Owner.Properties.Num() >= MaxLinesPerBlock)
+		{
+			return Fail(LineNo, FString::Printf(TEXT("the block %s holds more than %d property lines"), *Owner.Name, MaxLinesPerBlock));
+		}
+		if (Prop.bAppend && ++Appends.Last().FindOrAdd(Prop.Key) > MaxAppendsPerKey)
+		{
+			return Fail(LineNo, FString::Printf(TEXT("%s of %s lists more than %d values"), *Prop.Key, *Owner.Name, MaxAppendsPerKey));
+		}
+		Owner.Properties.Add(Prop);
 	}
 
 	if (Stack.Num() > 0)

@@ -90,9 +90,13 @@ struct COREUOBJECT_API FTextAssetDocument
 class COREUOBJECT_API FTextAssetParser
 {
 public:
-	// Limits that keep a malformed or hostile file from costing unbounded work.
+	// Limits that keep a malformed or hostile file from costing unbounded work: what one file,
+	// one block and one "+Key=" list may hold (a map's actors, an actor's lines, its tags).
 	static constexpr int64 MaxFileBytes = 32 * 1024 * 1024;
 	static constexpr int32 MaxDepth = 32;
+	static constexpr int32 MaxBlocks = 65536;
+	static constexpr int32 MaxLinesPerBlock = 16384;
+	static constexpr int32 MaxAppendsPerKey = 1024;
 
 	// Reads the grammar above. A syntax error stops the parse: false with where and why.
 	static bool Parse(const FString& Text, const FString& File, FTextAssetDocument& OutDocument, FTextAssetError& OutError);
