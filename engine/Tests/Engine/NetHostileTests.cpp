@@ -270,3 +270,43 @@ TEST_F(HostilePeers, UnderTotalAcknowledgementLossTrafficPerSecondStaysBounded)
 	Session.Step(FramesFor(Server->AckTimeout - 28.f + 1.f));
 	ExpectOnlyTheRealClientLeft(1);
 }
+
+// The limits leave real sessions alone: clients on a lossy, slow network joining a world with a
+// large array (about 120 kB on the wire) all get all of it, and nobody is dropped or refused.
+TEST(NetLimits, LeaveALossySlowSessionWithALargeArrayAlone)
+{
+	FNetSessionOptions Options;
+	Options.bDedicatedServer = true;
+	Options.GameModeClass = ANetTestGameMode::StaticClass();
+	Options.NumClients = 8;
+	Options.Delay = 0.5f;
+	Options.UnreliableLoss = 0.3f;
+	Options.PacketLoss = 0.1f;
+	Options.Seed = 7;
+	Options.PopulateWorld = [](UWorld* World) {
+		FActorSpawnParameters Params;
+		Params.Name = TEXT("Big");
+		ANetTestActor* Big = World->SpawnActor<ANetTestActor>(ANetTestActor::StaticClass(), Params);
+		for (int32 I = 0; I < 4000; ++I)
+		{
+			FNetTestItem& Item = Big->Items.Items.AddDefaulted_GetRef();
+			Item.Value = I * 7919;
+			Item.Label = FName(*FString::Printf(TEXT("Item_%d"), I));
+			Big->Items.MarkItemDirty(Item);
+		}
+	};
+	FNetSession Session(Options);
+	FString Error;
+	ASSERT_TRUE(Session.Start(Error)) << Error.ToUtf8();
+	Session.Step(FramesFor(20.f));
+	const UNetDriver* Server = Session.GetServerDriver();
+	EXPECT_EQ(Server->GetStats().ConnectionsDropped, 0);
+	EXPECT_EQ(Server->GetStats().ConnectionsRefused, 0);
+	EXPECT_EQ(Server->ClientConnections.Num(), 8);
+	for (int32 C = 0; C < 8; ++C)
+	{
+		const ANetTestActor* Copy = Cast<ANetTestActor>(StaticFindObjectFast(nullptr, Session.GetClientWorld(C)->PersistentLevel, FName(TEXT("Big"))));
+		ASSERT_NE(Copy, nullptr) << C;
+		EXPECT_EQ(Copy->Items.Items.Num(), 4000) << C;
+	}
+}
