@@ -454,3 +454,121 @@ namespace FieldTest
 		}
 	}
 }
+
+namespace FieldTest
+{
+	// The arithmetic of a step, pinned by values worked out by hand from the rules rather than by
+	// running the same step function twice. Summer at 24 degrees with 0.25 more drying per degree
+	// above 20 doubles every drying rate; 50 steps of 0.1 hours run from farm hour 0 to 5.
+	TEST_F(FieldSimulation, StepArithmeticMatchesValuesWorkedOutByHand)
+	{
+		Settings->Features.bSeasons = true;
+		Settings->StartSeason = EVellmoraFarmSeason::Summer;
+		Settings->DaysPerSeason = 100;
+		Settings->DryingPerHour = 0.02f;
+		Settings->HeatDryingPerDegree = 0.25f;
+		UVellmoraCropDefinition* Crop = MakeCrop(10.0f);
+		Crop->WaterNeed = 0.2f;
+		Crop->IdealMoisture = 0.6f;
+		Crop->WaterUse = 0.5f;
+		Crop->FertilityGrowthBonus = 0.5f;
+		Crop->WitherAfterDryHours = 1000.0f;
+
+		struct FCase
+		{
+			const char* Name;
+			bool bCrop;
+			uint8 ExtraFlags;
+			float Moisture, IrrigationLevel, Fertility;
+			float ExpectMoisture, ExpectGrowth, ExpectCare, ExpectCareWeight, ExpectDryHours;
+		};
+		const FCase Cases[] = {
+			// 0.5 - 5 h x 0.02 x 0.6 (bare soil) x 2 (heat).
+			{"bare soil dries in the heat", false, 0, 0.5f, 0.0f, 0.0f, 0.38f, 0.0f, 0.0f, 0.0f, 0.0f},
+			// Rate (0.5 x 0.4 + 1) / 10 = 0.12 per hour; care (0.4 - 0.2) / (0.6 - 0.2) x 0.45 + 0.55.
+			{"partial care at a held moisture", true, Irrigated, 0.4f, 0.4f, 0.4f, 0.4f, 0.6f, 0.775f, 0.6f, 0.0f},
+			// Dries 5 h x 0.02 x 0.5 (the crop's use) x 2; never below the ideal, so full care.
+			{"full care while drying", true, 0, 0.9f, 0.0f, 0.0f, 0.8f, 0.5f, 1.0f, 0.5f, 0.0f},
+			// Weeds halve the rate of 0.1 per hour.
+			{"weeds halve the growth", true, Irrigated | Weeds, 0.6f, 0.6f, 0.0f, 0.6f, 0.25f, 1.0f, 0.25f, 0.0f},
+			// Below the water need: no growth; half the missed growth, 5 h x 0.1 x 0.5, weighs the care.
+			{"too dry to grow", true, 0, 0.15f, 0.0f, 0.0f, 0.05f, 0.0f, 0.0f, 0.25f, 5.0f},
+		};
+		UVellmoraFarmFieldComponent* Field = Spawn();
+		for (int32 CellIndex = 0; CellIndex < (int32)UE_ARRAY_COUNT(Cases); ++CellIndex)
+		{
+			const FCase& Case = Cases[CellIndex];
+			FVellmoraFarmCell& Cell = Case.bCrop ? Plant(Field, CellIndex, Crop, Case.Moisture) : Field->AddCellEntry(CellIndex);
+			Cell.Flags |= Tilled | Case.ExtraFlags;
+			Cell.Moisture = Case.Moisture;
+			Cell.IrrigationLevel = Case.IrrigationLevel;
+			Cell.Fertility = Case.Fertility;
+		}
+		ASSERT_FLOAT_EQ(Access::GetTemperatureAt(Field, 0.0), 24.0f);
+		Access::LastStep(Field) = 0;
+		Field->SimulateTo(5.0001, false);
+		ASSERT_EQ(Access::LastStep(Field), 50);
+
+		for (int32 CellIndex = 0; CellIndex < (int32)UE_ARRAY_COUNT(Cases); ++CellIndex)
+		{
+			const FCase& Case = Cases[CellIndex];
+			SCOPED_TRACE(Case.Name);
+			const FVellmoraFarmCell* Cell = Field->FindCellEntry(CellIndex);
+			ASSERT_NE(Cell, nullptr);
+			EXPECT_NEAR(Cell->Moisture, Case.ExpectMoisture, 1e-5f);
+			EXPECT_NEAR(Cell->Growth, Case.ExpectGrowth, 1e-5f);
+			EXPECT_NEAR(Cell->CareWeight, Case.ExpectCareWeight, 1e-5f);
+			if (Case.ExpectGrowth > 0.0f)
+			{
+				EXPECT_NEAR(Cell->CareSum / Cell->CareWeight, Case.ExpectCare, 1e-6f);
+			}
+			else
+			{
+				EXPECT_EQ(Cell->CareSum, 0.0f);
+			}
+			EXPECT_NEAR(Cell->DryHours, Case.ExpectDryHours, 1e-4f);
+			EXPECT_EQ(Cell->HasFlag(NeedsWater), Case.ExpectDryHours > 0.0f);
+			EXPECT_EQ(Cell->HasFlag(Weeds), (Case.ExtraFlags & Weeds) != 0) << "no day began, so no roll";
+		}
+	}
+
+	// One fixed outcome of the daily rolls: field seed 77, cell 5, day 1 (start hour 6, so day 1
+	// begins at farm hour 18). Each roll draws the low 24 bits of the cell's hash mixed with the day
+	// and the roll's own salt; a field whose chance lies just above the draw gets the hazard, one
+	// whose chance lies just below does not.
+	TEST_F(FieldSimulation, DailyRollsDrawFromTheCellTheDayAndTheirSalt)
+	{
+		Settings->Features.bWitherAndRot = false;
+		constexpr uint32 Seed = 77;
+		constexpr int32 CellIndex = 5;
+		constexpr uint32 Day = 1;
+		auto Draw = [](uint32 Salt) {
+			const uint32 Hash = UVellmoraFarmFieldComponent::HashMix(UVellmoraFarmFieldComponent::HashMix(Seed, CellIndex), UVellmoraFarmFieldComponent::HashMix(Day, Salt));
+			return (float)((double)(Hash & 0xFFFFFFu) / 16777216.0);
+		};
+		const float WeedsDraw = Draw(360173);
+		const float PestsDraw = Draw(2822);
+		// The draws themselves (0.7757 and 0.3949), worked out apart from the field, so that the
+		// mixing cannot drift unnoticed either.
+		EXPECT_EQ(WeedsDraw, 13014515 / 16777216.0f);
+		EXPECT_EQ(PestsDraw, 6625591 / 16777216.0f);
+
+		UVellmoraCropDefinition* Crop = MakeCrop(10000.0f);
+		for (const float Margin : {0.0001f, -0.0001f})
+		{
+			SCOPED_TRACE(Margin > 0.0f ? "chance just above the draw" : "chance just below the draw");
+			UVellmoraFarmFieldComponent* Field = Spawn([&](UVellmoraFarmFieldComponent* F) {
+				F->RandomSeed = (int32)Seed;
+				F->Hazards.bWeeds = true;
+				F->Hazards.WeedChancePerDay = WeedsDraw + Margin;
+				F->Hazards.bPests = true;
+				F->Hazards.PestChancePerDay = PestsDraw + Margin;
+			});
+			Plant(Field, CellIndex, Crop);
+			Field->SimulateTo(18.05, false);
+			const FVellmoraFarmCell* Cell = Field->FindCellEntry(CellIndex);
+			EXPECT_EQ(Cell->HasFlag(Weeds), Margin > 0.0f);
+			EXPECT_EQ(Cell->HasFlag(Pests), Margin > 0.0f);
+		}
+	}
+}
