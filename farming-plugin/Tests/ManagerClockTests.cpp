@@ -153,6 +153,25 @@ TEST_F(ManagerClock, RealTimeFollowsUtcButNotPausedTime)
 	EXPECT_NEAR(World.Manager->GetFarmHours(), 3.0, 1e-9);
 }
 
+// A load may publish its clock before the manager begins play; the real-time clock then counts from
+// that moment, not from the UTC epoch.
+TEST_F(ManagerClock, RealTimeClockPublishedBeforeBeginPlayCountsFromThen)
+{
+	Settings->TimeMode = EVellmoraFarmTimeMode::RealTime;
+	FScopedFakeUtc Utc;
+	FTestWorld Test;
+	Test.CreateEmptyWorld();
+	AVellmoraFarmManager* Manager = Test.GetWorld()->SpawnActor<AVellmoraFarmManager>();
+	Manager->FarmHours = 50.0;
+	Manager->SyncClock();
+	Test.StartPlay();
+	EXPECT_EQ(Manager->GetFarmHours(), 50.0) << "begin play keeps the published clock";
+
+	Utc.Advance(3600.0);
+	Test.Tick(0.1f);
+	EXPECT_NEAR(Manager->GetFarmHours(), 51.0, 1e-9);
+}
+
 TEST_F(ManagerClock, ExternalClockMovesOnlyWhenTold)
 {
 	FManagerWorld World;

@@ -289,10 +289,12 @@ void AVellmoraFarmManager::UpdateHoursPerSecond()
 
 void AVellmoraFarmManager::SyncClock()
 {
-	if (HasClockAuthority())
+	if (HasClockAuthority() && !bClockStarted)
 	{
-		// A load publishes its clock through here; begin play must not replace it afterwards.
+		// A load publishes its clock through here; begin play must not replace it afterwards, and
+		// real time counts from now, not from the epoch.
 		bClockStarted = true;
+		LastUtcSeconds = UtcSecondsNow();
 	}
 	SyncFarmHours = FarmHours;
 	SyncTimer = 0.f;
