@@ -329,6 +329,55 @@ TEST_F(FarmSubsystem, ExplicitClimateSourceTurnsTheSearchOffUntilCleared)
 	EXPECT_EQ(Farm->FindClimateSource(), Found);
 }
 
+// Setting the climate source asks every registered field to resample it; the source is outside code
+// and may spawn or destroy fields while it answers, which reshapes the registry under the walk.
+TEST_F(FarmSubsystem, ClimateSourceThatReshapesTheRegistryWhileAnsweringIsSafe)
+{
+	UWorld* World = StartEmpty();
+	UVellmoraFarmSubsystem* Farm = Subsystem(World);
+	auto FieldAt = [&](double X) {
+		AActor* Owner = World->SpawnActor<AActor>();
+		UVellmoraFarmFieldComponent* Field = NewObject<UVellmoraFarmFieldComponent>(Owner);
+		Field->bFollowGround = false;
+		Owner->SetRootComponent(Field);
+		Field->SetWorldLocation(FVector(X, 0.0, 0.0));
+		Field->RegisterComponent();
+		return Field;
+	};
+	FieldAt(100.0);
+	UVellmoraFarmFieldComponent* Doomed = FieldAt(200.0);
+	FieldAt(300.0);
+	ASSERT_EQ(Farm->RegisteredFields.Num(), 3);
+
+	// Asked for the first field, it destroys the second and spawns one more (which asks for its own
+	// climate as it begins play); the third is still asked once and the destroyed one never.
+	USubsystemTestReshapingClimateSource* Source = NewObject<USubsystemTestReshapingClimateSource>();
+	Source->OnFirstCall = [&]() {
+		Doomed->GetOwner()->Destroy();
+		FieldAt(400.0);
+	};
+	Farm->SetClimateSource(Source);
+	EXPECT_EQ(Source->AskedAtX, (TArray<double>{100.0, 400.0, 300.0}));
+	EXPECT_EQ(Farm->RegisteredFields.Num(), 3);
+
+	// Spawning many fields moves the registry's storage while the walk is in it.
+	USubsystemTestReshapingClimateSource* Spawner = NewObject<USubsystemTestReshapingClimateSource>();
+	Spawner->OnFirstCall = [&]() {
+		for (int32 Index = 0; Index < 16; ++Index)
+		{
+			FieldAt(1000.0 + Index);
+		}
+	};
+	Farm->SetClimateSource(Spawner);
+	TArray<double> Expected = {100.0};
+	for (int32 Index = 0; Index < 16; ++Index)
+	{
+		Expected.Add(1000.0 + Index);
+	}
+	Expected.Append({300.0, 400.0});
+	EXPECT_EQ(Spawner->AskedAtX, Expected);
+}
+
 TEST_F(FarmSubsystem, FieldRegistryKeepsOneWeakEntryPerFieldInOrder)
 {
 	UWorld* World = StartEmpty();

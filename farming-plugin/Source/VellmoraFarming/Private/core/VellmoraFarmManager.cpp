@@ -398,19 +398,10 @@ void AVellmoraFarmManager::SetClockPaused(bool bPaused)
 
 void AVellmoraFarmManager::SimulateFieldsTo(double Hours)
 {
-	UVellmoraFarmSubsystem* Subsystem = UVellmoraFarmSubsystem::Get(this);
-	if (!Subsystem)
+	if (const UVellmoraFarmSubsystem* Subsystem = UVellmoraFarmSubsystem::Get(this))
 	{
-		return;
-	}
-	// A copy: a field's simulation may register or drop fields.
-	const TArray<TWeakObjectPtr<UVellmoraFarmFieldComponent>> Fields = Subsystem->RegisteredFields;
-	for (const TWeakObjectPtr<UVellmoraFarmFieldComponent>& Entry : Fields)
-	{
-		if (UVellmoraFarmFieldComponent* Field = Entry.Get())
-		{
-			Field->SimulateTo(Hours, false);
-		}
+		// A field's events may register or drop fields.
+		Subsystem->ForEachField([Hours](UVellmoraFarmFieldComponent& Field) { Field.SimulateTo(Hours, false); });
 	}
 }
 

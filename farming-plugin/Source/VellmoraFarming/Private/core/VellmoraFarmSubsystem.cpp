@@ -137,11 +137,18 @@ void UVellmoraFarmSubsystem::SetClimateSource(UObject* Source)
 {
 	ClimateSource = Source;
 	bExplicitClimateSource = Source != nullptr;
-	for (const TWeakObjectPtr<UVellmoraFarmFieldComponent>& Entry : RegisteredFields)
+	// The source is outside code: fields it spawns or destroys while answering reshape the registry.
+	ForEachField([](UVellmoraFarmFieldComponent& Field) { Field.UpdateClimate(); });
+}
+
+void UVellmoraFarmSubsystem::ForEachField(TFunctionRef<void(UVellmoraFarmFieldComponent&)> Visit) const
+{
+	const TArray<TWeakObjectPtr<UVellmoraFarmFieldComponent>> Fields = RegisteredFields;
+	for (const TWeakObjectPtr<UVellmoraFarmFieldComponent>& Entry : Fields)
 	{
 		if (UVellmoraFarmFieldComponent* Field = Entry.Get())
 		{
-			Field->UpdateClimate();
+			Visit(*Field);
 		}
 	}
 }

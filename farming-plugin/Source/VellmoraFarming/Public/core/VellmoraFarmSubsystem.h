@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "Math/IntPoint.h"
 #include "Subsystems/WorldSubsystem.h"
+#include "Templates/Function.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 #include "core/VellmoraFarmTypes.h"
 #include "VellmoraFarmSubsystem.generated.h"
@@ -46,6 +47,9 @@ public:
 
 	void RegisterField(UVellmoraFarmFieldComponent* Field);
 	UVellmoraFarmFieldComponent* FindFieldById(FName Id) const;
+	// Visits each registered field that still exists, in registry order, over a copy of the
+	// registry: whatever a visit sets off may register or drop fields.
+	void ForEachField(TFunctionRef<void(UVellmoraFarmFieldComponent&)> Visit) const;
 
 	// Free land. A reason is written only when the answer is false.
 	bool CanTillFreeGround(const FHitResult& Hit, FText& OutReason) const;
