@@ -3,6 +3,8 @@
 #include "core/VellmoraFarmManager.h"
 #include "core/VellmoraFarmSubsystem.h"
 
+#include <limits>
+
 namespace FieldTest
 {
 	using FieldSimulation = FieldComponent;
@@ -45,6 +47,18 @@ namespace FieldTest
 		EXPECT_EQ(Access::LastStep(Field), 1000);
 		// Each step adds 0.1 empty hours: 241 steps.
 		EXPECT_NEAR(Field->FindCellEntry(4)->EmptyHours, 24.1f, 0.01f);
+
+		// A limit too large for a step count, or none at all, limits nothing.
+		for (const float Limit : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e30f})
+		{
+			SCOPED_TRACE(Limit);
+			Settings->MaxCatchUpHours = Limit;
+			UVellmoraFarmFieldComponent* Unlimited = Spawn();
+			Unlimited->AddCellEntry(4).SetFlag(Tilled, true);
+			Unlimited->SimulateTo(100.01, false);
+			EXPECT_EQ(Access::LastStep(Unlimited), 1000);
+			EXPECT_NEAR(Unlimited->FindCellEntry(4)->EmptyHours, 100.0f, 0.01f);
+		}
 	}
 
 	TEST_F(FieldSimulation, CropRipensWithinOneStepOfItsGrowthHours)

@@ -395,11 +395,17 @@ void UVellmoraFarmFieldComponent::SimulateTo(double TargetHours, bool bNoRain)
 	{
 		return;
 	}
-	const int64 CatchUp = (int64)FMath::TruncToFloat(UVellmoraFarmSettings::Get()->MaxCatchUpHours / Step) + 1;
-	// Compared as a difference that cannot overflow: LastStep < End here.
-	if ((uint64)End - (uint64)LastStep > (uint64)FMath::Max<int64>(CatchUp, 0))
+	// A limit with no step count (infinite, not a number, beyond int64) limits nothing; a negative
+	// one leaves nothing to simulate.
+	const float LimitSteps = FMath::TruncToFloat(UVellmoraFarmSettings::Get()->MaxCatchUpHours / Step);
+	if (LimitSteps < 9.0e18f)
 	{
-		LastStep = End - CatchUp;
+		const int64 CatchUp = LimitSteps >= 0.0f ? (int64)LimitSteps + 1 : 0;
+		// Compared as a difference that cannot overflow: LastStep < End here.
+		if ((uint64)End - (uint64)LastStep > (uint64)CatchUp)
+		{
+			LastStep = End - CatchUp;
+		}
 	}
 
 	const float Rain = bNoRain ? 0.0f : GetFieldRainIntensity();
