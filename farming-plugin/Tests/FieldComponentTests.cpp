@@ -191,6 +191,7 @@ namespace FieldTest
 				{-1, Spaced, 1.0f, true},
 				{5, Single, 0.5f, true}, // too close to a spaced crop
 				{100, Single, 0.0f, true}, // outside the grid
+				{MAX_int32, Single, 0.0f, true}, // far outside it
 				{6, nullptr, 0.0f, true}, // no crop
 			};
 			Access::Blockers(F).SetNumZeroed(12);

@@ -474,13 +474,14 @@ void UVellmoraFarmFieldComponent::ApplyStartingCrops()
 	const TArray<FVellmoraFarmStartingCrop> Entries = StartingCrops;
 	for (const FVellmoraFarmStartingCrop& Start : Entries)
 	{
-		if (!Start.Crop)
+		// An entry aimed outside the grid is skipped (counting on to its index could overflow).
+		if (!Start.Crop || (Start.CellIndex >= 0 && !IsValidCellIndex(Start.CellIndex)))
 		{
 			continue;
 		}
 		const int32 First = Start.CellIndex < 0 ? 0 : Start.CellIndex;
-		const int32 Last = Start.CellIndex < 0 ? GetCellCount() - 1 : Start.CellIndex;
-		for (int32 CellIndex = First; CellIndex <= Last; ++CellIndex)
+		const int32 End = Start.CellIndex < 0 ? GetCellCount() : Start.CellIndex + 1;
+		for (int32 CellIndex = First; CellIndex < End; ++CellIndex)
 		{
 			FText Reason;
 			if (!IsCellUsable(CellIndex, Reason))
