@@ -59,6 +59,17 @@ TEST(TestInventory, CountsAreBoundedByFreeSpaceAndNeverNegative)
 	Inventory->FreeSpace = 10;
 	EXPECT_EQ(Inventory->AddItemById(Corn, 3), 0);
 	EXPECT_EQ(Inventory->GetItemCountById(Corn), MAX_int32);
+
+	// However much room is left, what is held can be taken out; the room saturates.
+	Inventory->ItemCounts.Add(Corn, 5);
+	Inventory->FreeSpace = MAX_int32;
+	EXPECT_EQ(Inventory->RemoveItemById(Corn, 3), 3);
+	EXPECT_EQ(Inventory->GetItemCountById(Corn), 2);
+	EXPECT_EQ(Inventory->FreeSpace, MAX_int32);
+	Inventory->FreeSpace = MAX_int32 - 1;
+	EXPECT_EQ(Inventory->RemoveItemById(Corn, 5), 2);
+	EXPECT_EQ(Inventory->GetItemCountById(Corn), 0);
+	EXPECT_EQ(Inventory->FreeSpace, MAX_int32);
 }
 
 TEST(TestInventory, AnswersTheByNameContractThroughTheBridge)

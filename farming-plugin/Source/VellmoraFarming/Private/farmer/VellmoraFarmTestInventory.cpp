@@ -19,10 +19,10 @@ int32 UVellmoraFarmTestInventory::AddItemById(FName ItemId, int32 Count)
 int32 UVellmoraFarmTestInventory::RemoveItemById(FName ItemId, int32 Count)
 {
 	int32& Entry = ItemCounts.FindOrAdd(ItemId);
-	const int32 Held = FMath::Min(FMath::Max(Entry, 0), MAX_int32 - FMath::Max(FreeSpace, 0));
-	const int32 Removed = FMath::Clamp(Count, 0, Held);
+	const int32 Removed = FMath::Clamp(Count, 0, FMath::Max(Entry, 0));
 	Entry -= Removed;
-	FreeSpace += Removed;
+	// What is held can always come out; the room it frees saturates rather than wrapping.
+	FreeSpace = int32(FMath::Min<int64>(int64(FreeSpace) + Removed, MAX_int32));
 	return Removed;
 }
 
