@@ -146,12 +146,39 @@ TEST_F(ManagerLifecycle, ClockIsParkedAcrossAMapChangeOnly)
 	// A parked rain is heard in the new map at once.
 	EXPECT_EQ(RainEvents(ESoundEventKind::ComponentFadeIn).Num(), 1);
 
-	// Destroying a manager parks nothing; a later manager starts from the same parked clock.
+	// Destroying a manager parks nothing: a later manager takes the time scale, rain and season of
+	// the parked clock. But it carries on from the destroyed manager's hours, since only a load may
+	// move the farm clock back.
+	Second->SetTimeScale(2.f);
 	Second->AdvanceHours(50.f);
 	Second->Destroy();
 	AVellmoraFarmManager* Third = Test.GetWorld()->SpawnActor<AVellmoraFarmManager>();
-	EXPECT_EQ(Third->GetFarmHours(), 13.0);
+	EXPECT_EQ(Third->GetFarmHours(), 63.0);
+	EXPECT_EQ(Third->GetTimeScale(), 4.f);
 	EXPECT_EQ(Third->GetSeason(), EVellmoraFarmSeason::Autumn);
+}
+
+TEST_F(ManagerLifecycle, AReplacementManagerNeverStartsBehindTheClock)
+{
+	FTestWorld Test;
+	Test.CreateEmptyWorld();
+	Test.StartPlay();
+	UVellmoraFarmSubsystem* Farm = UVellmoraFarmSubsystem::Get(Test.GetWorld());
+	AVellmoraFarmManager* First = Farm->GetManager(true);
+	ASSERT_NE(First, nullptr);
+	First->AdvanceHours(40.f);
+	First->Destroy();
+	// The subsystem spawns the replacement as it spawned the first: from StartFarmHours 0.
+	AVellmoraFarmManager* Second = Farm->GetManager(true);
+	ASSERT_NE(Second, nullptr);
+	ASSERT_NE(Second, First);
+	EXPECT_EQ(Second->GetFarmHours(), 40.0);
+
+	// A load may move the clock back; a replacement then carries on from the loaded clock.
+	Second->FarmHours = 10.0;
+	Second->SyncClock();
+	Second->Destroy();
+	EXPECT_EQ(Farm->GetManager(true)->GetFarmHours(), 10.0);
 }
 
 TEST_F(ManagerLifecycle, RainLoopFollowsTheRain)

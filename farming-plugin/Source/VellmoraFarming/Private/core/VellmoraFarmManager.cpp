@@ -76,16 +76,19 @@ void AVellmoraFarmManager::BeginPlay()
 
 void AVellmoraFarmManager::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
-	if (HasClockAuthority() && EndPlayReason == EEndPlayReason::LevelTransition)
+	UVellmoraFarmPersistence* Store = HasClockAuthority() ? UVellmoraFarmPersistence::Get(this) : nullptr;
+	if (Store && bClockStarted)
 	{
-		if (UVellmoraFarmPersistence* Store = UVellmoraFarmPersistence::Get(this))
-		{
-			Store->bHasPendingClock = true;
-			Store->PendingFarmHours = FarmHours;
-			Store->PendingTimeScale = TimeScale;
-			Store->PendingRainIntensity = RainIntensity;
-			Store->PendingSeasonOverride = int32(SeasonOverride);
-		}
+		Store->bHasLatestClock = true;
+		Store->LatestFarmHours = FarmHours;
+	}
+	if (Store && EndPlayReason == EEndPlayReason::LevelTransition)
+	{
+		Store->bHasPendingClock = true;
+		Store->PendingFarmHours = FarmHours;
+		Store->PendingTimeScale = TimeScale;
+		Store->PendingRainIntensity = RainIntensity;
+		Store->PendingSeasonOverride = int32(SeasonOverride);
 	}
 	if (RainAudio)
 	{
@@ -178,6 +181,11 @@ void AVellmoraFarmManager::StartClockIfNeeded()
 			RainIntensity = SanitizeRain(Store->PendingRainIntensity);
 			const int32 Parked = Store->PendingSeasonOverride;
 			SeasonOverride = (Parked >= 0 && Parked < 4) ? int8(Parked) : int8(-1);
+		}
+		// Replacing a manager that ended play: its clock is the latest this game has run.
+		if (Store->bHasLatestClock)
+		{
+			FarmHours = Store->LatestFarmHours;
 		}
 	}
 	LastUtcSeconds = UtcSecondsNow();

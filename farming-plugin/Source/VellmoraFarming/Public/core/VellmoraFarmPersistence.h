@@ -30,6 +30,12 @@ public:
 	// -1 none, 0 to 3 a season.
 	int32 PendingSeasonOverride = -1;
 
+	// The farm hours of the last manager to end play, for whatever reason. A manager that replaces
+	// one destroyed mid-play carries on from them rather than from an older parked clock or its
+	// starting hours: only a load may move the farm clock back.
+	bool bHasLatestClock = false;
+	double LatestFarmHours = 0.0;
+
 	TMap<FName, FVellmoraFarmFieldSaveData> PendingFields;
 	TMap<FName, FVellmoraFarmWaterSaveData> PendingWaterSources;
 };
