@@ -229,6 +229,27 @@ TEST_F(FieldGround, WithoutTracingTheBakeOnlyResizes)
 		EXPECT_EQ(Access::Blockers(Field), (TArray<uint8>{1, 2}));
 		Field->Columns = 2;
 	}
+
+	// A bake before registration (a direct call) brings the grid within what a cell index can
+	// address before it sizes the arrays.
+	Detached->Columns = 1000;
+	Detached->Rows = 1000;
+	Access::BakeGround(Detached);
+	EXPECT_EQ(Detached->Rows, 65);
+	EXPECT_EQ(Access::Heights(Detached).Num(), 65000);
+	EXPECT_EQ(Access::Blockers(Detached).Num(), 65000);
+}
+
+TEST_F(FieldGround, HeightsBeyondWhatACellStoresAreClampedNotWrapped)
+{
+	// Ground 40,000 units above and below two cells; a 16-bit height stores at most 32,000 either way.
+	AddLandscape(1, 90.f, FVector(-95.f, -45.f, 0.f), [](int32, int32) { return 40000.f; });
+	AddLandscape(1, 90.f, FVector(5.f, -45.f, 0.f), [](int32, int32) { return -40000.f; });
+	UVellmoraFarmFieldComponent* Field = AddField(2, 1);
+	Field->GroundSearchDistance = 50000.f;
+	Access::BakeGround(Field);
+	EXPECT_EQ(Access::Heights(Field), (TArray<int16>{32000, -32000}));
+	EXPECT_EQ(Access::Blockers(Field), (TArray<uint8>{Usable, Usable}));
 }
 
 TEST_F(FieldGround, ClimateOffsetSpansColdToHotAndClamps)

@@ -394,6 +394,26 @@ TEST_F(FieldNet, ClientsSeeAddedChangedAndRemovedCells)
 	EXPECT_EQ(Changes(Logs[0]), std::vector<int32>({3, 3, 5, 3})) << "the server raises each change once too";
 }
 
+// Rates and times come from the network: a value that is not finite arrives as 0, so that nothing a
+// client computes from it turns into not-a-number.
+TEST_F(FieldNet, ClientsZeroNonFiniteRatesAndTimes)
+{
+	constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+	constexpr float Inf = std::numeric_limits<float>::infinity();
+	FVellmoraFarmCell& Cell = Publish(3, 0.5f);
+	Cell.SyncHours = NaN;
+	Cell.GrowthPerHour = -Inf;
+	Cell.MoisturePerHour = Inf;
+	Access::Cells(Server).MarkItemDirty(Cell);
+	ASSERT_TRUE(StepUntilClientHas(0, [](const FVellmoraFarmCell* Copy) { return Copy != nullptr; }, 3));
+	Session->Step(5);
+	const FVellmoraFarmCell* Copy = ClientField(0)->FindCellEntry(3);
+	EXPECT_EQ(Copy->SyncHours, 0.f);
+	EXPECT_EQ(Copy->GrowthPerHour, 0.f);
+	EXPECT_EQ(Copy->MoisturePerHour, 0.f);
+	EXPECT_EQ(Copy->MoistureQ, 128) << "the rest arrives as sent";
+}
+
 TEST_F(FieldNet, CropResolvesWhetherTheTableArrivesBeforeOrAfterTheCell)
 {
 	UVellmoraCropDefinition* Early = MakeStagedCrop({0.f, 0.5f, 1.f});

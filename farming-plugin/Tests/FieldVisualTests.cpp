@@ -157,6 +157,16 @@ TEST_F(FieldVisual, PoolKindAndSetUpFollowTheField)
 			EXPECT_TRUE(Component->IsRegistered());
 		}
 	}
+
+	// Cull distances are whole units: a distance past the int32 range keeps to its end.
+	Spawn(2, 2, EVellmoraFarmInstancing::Instanced, 3.0e9f);
+	Access::CropTable(Field) = {Crop};
+	Plant(0, 0.2f);
+	for (const FVellmoraFarmInstancePool& Pool : Access::Pools(Field))
+	{
+		EXPECT_EQ(Pool.Component->InstanceStartCullDistance, MAX_int32 - 1);
+		EXPECT_EQ(Pool.Component->InstanceEndCullDistance, MAX_int32 - 1);
+	}
 }
 
 TEST_F(FieldVisual, SoilPatchesAlternateAndCarryMoistureAndFertility)
