@@ -1,6 +1,7 @@
 #include "ManagerTestKit.h"
 
 #include "EngineUtils.h"
+#include "GameFramework/WorldSettings.h"
 #include "Testing/EffectsRecorder.h"
 #include "Testing/NetSession.h"
 #include "UObject/UnrealType.h"
@@ -144,6 +145,76 @@ TEST_F(ManagerNet, EveryMachineRaisesEachChangeOnce)
 		{
 			EXPECT_EQ(Hours[Slot], (StartHour + 4 + Slot) % 24) << "event " << Slot;
 		}
+	}
+}
+
+// In real time the server's clock follows UTC, whatever the world's time dilation, while clients
+// extrapolate along server world time: the rate they get must be per second of that time. Between
+// sync points a client's clock never goes back, and each hour is announced once; a load that moves
+// the clock back is taken as it is.
+TEST_F(ManagerNet, RealTimeClientsFollowTheServerUnderAnyTimeDilation)
+{
+	Settings->TimeMode = EVellmoraFarmTimeMode::RealTime;
+	FScopedFakeUtc Utc;
+	auto SetDilation = [&](float Dilation) {
+		Session->GetServerWorld()->GetWorldSettings()->SetTimeDilation(Dilation);
+		for (int32 Client = 0; Client < NumClients; ++Client)
+		{
+			Session->GetClientWorld(Client)->GetWorldSettings()->SetTimeDilation(Dilation);
+		}
+	};
+	FScopedEventLog Logs[NumClients];
+	for (int32 Client = 0; Client < NumClients; ++Client)
+	{
+		Logs[Client].Bind(ClientCopy(Client));
+	}
+	// One farm hour per real second.
+	Server->SetTimeScale(3600.f);
+	double Shown[NumClients] = {0.0, 0.0};
+	auto RunSeconds = [&](float Seconds) {
+		for (int32 Frame = 0; Frame < int32(Seconds / FrameSeconds + 0.5f); ++Frame)
+		{
+			Utc.Advance(FrameSeconds);
+			Session->Step();
+			for (int32 Client = 0; Client < NumClients; ++Client)
+			{
+				const double Hours = ClientCopy(Client)->GetFarmHours();
+				ASSERT_GE(Hours, Shown[Client]) << "client " << Client << ", frame " << Frame;
+				ASSERT_NEAR(Hours, Server->GetFarmHours(), 0.2) << "client " << Client << ", frame " << Frame;
+				Shown[Client] = Hours;
+			}
+		}
+	};
+	SetDilation(2.f);
+	RunSeconds(6.f);
+	// A new dilation is published at once.
+	SetDilation(0.5f);
+	RunSeconds(12.f);
+	SetDilation(1.f);
+	RunSeconds(2.f);
+	EXPECT_NEAR(Server->GetFarmHours(), 20.0, 0.2);
+	for (int32 Client = 0; Client < NumClients; ++Client)
+	{
+		SCOPED_TRACE(testing::Message() << "client " << Client);
+		const TArray<int32>& Hours = Logs[Client]->Hours;
+		ASSERT_GE(Hours.Num(), 18);
+		for (int32 Slot = 1; Slot < Hours.Num(); ++Slot)
+		{
+			EXPECT_EQ(Hours[Slot], (Hours[Slot - 1] + 1) % 24) << "event " << Slot;
+		}
+	}
+
+	// A load moves the clock back; every machine takes it.
+	Server->FarmHours = 3.0;
+	Server->SyncClock();
+	for (int32 Frame = 0; Frame < 15; ++Frame)
+	{
+		Utc.Advance(FrameSeconds);
+		Session->Step();
+	}
+	for (int32 Client = 0; Client < NumClients; ++Client)
+	{
+		EXPECT_NEAR(ClientCopy(Client)->GetFarmHours(), Server->GetFarmHours(), 0.2);
 	}
 }
 

@@ -3,6 +3,7 @@
 #include "Components/AudioComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/GameStateBase.h"
+#include "GameFramework/WorldSettings.h"
 #include "Misc/DateTime.h"
 #include "Net/UnrealNetwork.h"
 #include "Sound/SoundBase.h"
@@ -23,6 +24,10 @@ namespace
 	constexpr float RainFadeSeconds = 1.5f;
 	constexpr float RainAudibleAbove = 0.01f;
 	constexpr double SecondsPerHour = 3600.0;
+	// A client clock never shows time going back by less than this, in farm hours: the larger of a
+	// farm minute and one second of server time at the clock's rate. A sync further back is a load.
+	constexpr double MinBackstepHours = 1.0 / 60.0;
+	constexpr double BackstepSeconds = 1.0;
 
 	// A negative scale would run the clock backwards; not-a-number would poison it for good.
 	float SanitizeTimeScale(float Scale)
@@ -123,6 +128,13 @@ void AVellmoraFarmManager::Tick(float DeltaSeconds)
 		// Also while paused, so that paused real time is never counted later.
 		LastUtcSeconds = Now;
 
+		// Clients extrapolate along server world time, whose pace the dilation sets.
+		if (GetTimeDilation() != PublishedDilation)
+		{
+			UpdateHoursPerSecond();
+			SyncClock();
+		}
+
 		SyncTimer += DeltaSeconds;
 		if (SyncTimer >= SyncIntervalSeconds)
 		{
@@ -147,6 +159,15 @@ void AVellmoraFarmManager::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>&
 
 void AVellmoraFarmManager::OnRep_Clock()
 {
+	// A new sync point that lies well behind what was shown is a load: show it as it is. One only a
+	// little behind (latency, a pause) is held until the clock passes it.
+	const double Extrapolated = GetExtrapolatedHours();
+	const double Tolerance = FMath::Max(MinBackstepHours, BackstepSeconds * FMath::Max(double(HoursPerSecond), ShownRate));
+	if (bHasShownHours && Extrapolated < ShownHours - Tolerance)
+	{
+		ShownHours = Extrapolated;
+	}
+	ShownRate = double(HoursPerSecond);
 	FireClockEvents();
 }
 
@@ -220,7 +241,26 @@ double AVellmoraFarmManager::GetFarmHours() const
 		const_cast<AVellmoraFarmManager*>(this)->StartClockIfNeeded();
 		return FarmHours;
 	}
+	// Between sync points the shown clock never goes back.
+	const double Extrapolated = GetExtrapolatedHours();
+	if (!bHasShownHours || !(Extrapolated <= ShownHours))
+	{
+		ShownHours = Extrapolated;
+		bHasShownHours = true;
+	}
+	return ShownHours;
+}
+
+double AVellmoraFarmManager::GetExtrapolatedHours() const
+{
 	return SyncFarmHours + FMath::Max(GetServerTime() - SyncServerTime, 0.0) * double(HoursPerSecond);
+}
+
+float AVellmoraFarmManager::GetTimeDilation() const
+{
+	const UWorld* World = GetWorld();
+	const AWorldSettings* WorldSettings = World ? World->GetWorldSettings() : nullptr;
+	return WorldSettings ? WorldSettings->GetEffectiveTimeDilation() : 1.f;
 }
 
 float AVellmoraFarmManager::GetFarmHoursBP() const
@@ -281,13 +321,15 @@ EVellmoraFarmSeason AVellmoraFarmManager::GetSeasonAt(double Hours) const
 void AVellmoraFarmManager::UpdateHoursPerSecond()
 {
 	const float Scale = SanitizeTimeScale(TimeScale);
+	PublishedDilation = GetTimeDilation();
 	switch (GetEffectiveTimeMode())
 	{
 	case EVellmoraFarmTimeMode::GameClock:
 		HoursPerSecond = bClockPaused ? 0.f : Scale / FMath::Max(UVellmoraFarmSettings::Get()->RealSecondsPerGameHour, 0.01f);
 		break;
 	case EVellmoraFarmTimeMode::RealTime:
-		HoursPerSecond = bClockPaused ? 0.f : Scale * 0.00027777778f;
+		// Per second of server world time, which runs at the dilation's pace while UTC does not.
+		HoursPerSecond = bClockPaused ? 0.f : Scale * 0.00027777778f / PublishedDilation;
 		break;
 	default:
 		HoursPerSecond = 0.f;

@@ -156,6 +156,9 @@ private:
 	// begin play. Begin play has no order between actors, so this cannot wait for ours.
 	void StartClockIfNeeded();
 	double GetServerTime() const;
+	// A client's clock from the last sync point, before the shown clock holds it from going back.
+	double GetExtrapolatedHours() const;
+	float GetTimeDilation() const;
 	double GetExactHourOfDay() const;
 	void SimulateFieldsTo(double Hours);
 	void UpdateRainAudio();
@@ -174,6 +177,12 @@ private:
 	float LastRainBroadcast = -1.f;
 
 	bool bClockStarted = false;
+	// The world's time dilation when the rate was last worked out (server).
+	float PublishedDilation = 1.f;
+	// What this client last showed, and the rate it showed it at.
+	mutable double ShownHours = 0.0;
+	mutable bool bHasShownHours = false;
+	double ShownRate = 0.0;
 	// The rain loop was last told to fade out; it still reports playing until the fade ends.
 	bool bRainFadingOut = false;
 };
