@@ -1,5 +1,6 @@
 #include "FieldTestKit.h"
 
+#include "Misc/Crc.h"
 #include "core/VellmoraFarmManager.h"
 #include "core/VellmoraFarmSubsystem.h"
 
@@ -466,6 +467,30 @@ namespace FieldTest
 			EXPECT_TRUE(Run->FindCellEntry(CellIndex)->HasLivingCrop()) << CellIndex;
 			EXPECT_GT(Run->FindCellEntry(CellIndex)->Growth, 0.0f) << CellIndex;
 		}
+
+		// And bit for bit what the run gave before the cell-step was made faster: the exact state of
+		// every cell and the run's events, in order.
+		uint32 Digest = 0;
+		for (int32 CellIndex = 0; CellIndex < 12; ++CellIndex)
+		{
+			if (const FVellmoraFarmCell* Cell = Run->FindCellEntry(CellIndex))
+			{
+				for (const float Value : {Cell->Growth, Cell->Moisture, Cell->DryHours, Cell->RipeHours, Cell->OutOfSeasonHours, Cell->CareSum,
+						 Cell->CareWeight, Cell->PestHours, Cell->EmptyHours})
+				{
+					Digest = FCrc::TypeCrc32(Value, Digest);
+				}
+				Digest = FCrc::TypeCrc32(Cell->Flags, Digest);
+			}
+		}
+		for (const TArray<int32>* Events : {&Log->Changed, &Log->Ripe, &Log->Withered})
+		{
+			Digest = FCrc::MemCrc32(Events->GetData(), Events->Num() * (int32)sizeof(int32), Digest);
+		}
+		EXPECT_EQ(Digest, 0xfef6a4c1u);
+		EXPECT_EQ(Log->Changed.Num(), 13);
+		EXPECT_EQ(Log->Ripe.Num(), 1);
+		EXPECT_EQ(Log->Withered.Num(), 4);
 	}
 }
 
