@@ -2,6 +2,8 @@
 // on the wire, and the memory of one cell entry. The figures are printed and also reported as
 // benchmark counters.
 #include "CoreMinimal.h"
+#include "Async/ParallelFor.h"
+#include "Async/TaskGraphInterfaces.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "Misc/PackageName.h"
@@ -16,9 +18,13 @@
 #include "core/VellmoraFarmSettings.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
+#include <future>
 #include <memory>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,15 +64,17 @@ namespace
 		Figures().emplace_back(Key, Line);
 	}
 
-	// A server world holding one fully planted square field whose crops keep growing: irrigated (so
-	// they never dry out), good in every season and temperature, far from ripe.
+	// A server world holding fully planted fields whose crops keep growing: irrigated (so they never
+	// dry out), good in every season and temperature, far from ripe.
 	struct FPlantedField
 	{
 		std::unique_ptr<FTestWorld> Test;
+		TArray<UVellmoraFarmFieldComponent*> Fields;
 		UVellmoraFarmFieldComponent* Field = nullptr;
 		UVellmoraCropDefinition* Crop = nullptr;
 
-		explicit FPlantedField(int32 Side, float GrowthHours = 100000.0f)
+		// NumFields fields of Columns x Rows cells each.
+		FPlantedField(int32 Columns, int32 Rows, int32 NumFields, float GrowthHours)
 		{
 			FPackageName::RegisterMountPoint(TEXT("/VellmoraFarming/"), FString(VE_SOURCE_DIR) + TEXT("/farming-plugin/Content/"));
 			Test = std::make_unique<FTestWorld>();
@@ -74,32 +82,43 @@ namespace
 			World->SetNetMode(NM_DedicatedServer);
 			Test->StartPlay();
 
-			FActorSpawnParameters Params;
-			Params.bDeferConstruction = true;
-			AActor* Actor = World->SpawnActor(AActor::StaticClass(), nullptr, nullptr, Params);
-			Actor->SetReplicates(true);
-			Field = NewObject<UVellmoraFarmFieldComponent>(Actor, TEXT("Field"));
-			Actor->SetRootComponent(Field);
-			Field->Columns = Side;
-			Field->Rows = Side;
-			Field->bFollowGround = false;
-			Field->RandomSeed = 1234;
-			// A stored bake of the right size keeps begin play from tracing.
-			Access::Blockers(Field).SetNumZeroed(Side * Side);
-			Access::Heights(Field).SetNumZeroed(Side * Side);
-			Field->RegisterComponent();
-			Actor->FinishSpawning(FTransform());
-
 			Crop = NewObject<UVellmoraCropDefinition>();
 			Crop->AddToRoot();
 			Crop->GrowthHours = GrowthHours;
 			Crop->MinTemperature = -100.0f;
 			Crop->MaxTemperature = 100.0f;
 			Crop->Seasons.bSpring = Crop->Seasons.bSummer = Crop->Seasons.bAutumn = Crop->Seasons.bWinter = true;
-			const uint8 Slot = Field->AcquireCropSlot(Crop);
-			for (int32 I = 0; I < Side * Side; ++I)
+			for (int32 Index = 0; Index < NumFields; ++Index)
 			{
-				FVellmoraFarmCell& Cell = Field->AddCellEntry(I);
+				Fields.Add(SpawnPlanted(World, Columns, Rows));
+			}
+			Field = Fields[0];
+		}
+
+		explicit FPlantedField(int32 Side, float GrowthHours = 100000.0f) : FPlantedField(Side, Side, 1, GrowthHours) {}
+
+		UVellmoraFarmFieldComponent* SpawnPlanted(UWorld* World, int32 Columns, int32 Rows)
+		{
+			FActorSpawnParameters Params;
+			Params.bDeferConstruction = true;
+			AActor* Actor = World->SpawnActor(AActor::StaticClass(), nullptr, nullptr, Params);
+			Actor->SetReplicates(true);
+			UVellmoraFarmFieldComponent* Planted = NewObject<UVellmoraFarmFieldComponent>(Actor, TEXT("Field"));
+			Actor->SetRootComponent(Planted);
+			Planted->Columns = Columns;
+			Planted->Rows = Rows;
+			Planted->bFollowGround = false;
+			Planted->RandomSeed = 1234;
+			// A stored bake of the right size keeps begin play from tracing.
+			Access::Blockers(Planted).SetNumZeroed(Columns * Rows);
+			Access::Heights(Planted).SetNumZeroed(Columns * Rows);
+			Planted->RegisterComponent();
+			Actor->FinishSpawning(FTransform());
+
+			const uint8 Slot = Planted->AcquireCropSlot(Crop);
+			for (int32 I = 0; I < Columns * Rows; ++I)
+			{
+				FVellmoraFarmCell& Cell = Planted->AddCellEntry(I);
 				Cell.Flags = VellmoraCellFlags::Tilled | VellmoraCellFlags::Irrigated;
 				Cell.CropSlot = Slot;
 				Cell.Moisture = 1.0f;
@@ -107,18 +126,22 @@ namespace
 				Cell.Fertility = 0.5f;
 			}
 			// Anchors the clock at farm hour 0 and publishes the planted state once.
-			Field->SimulateTo(0.0, true);
-			Field->SimulateTo(0.1, true);
+			Planted->SimulateTo(0.0, true);
+			Planted->SimulateTo(0.1, true);
+			return Planted;
 		}
 
 		// Whether every cell still holds a growing crop (a dead or ripe cell would stop stepping early).
 		bool AllGrowing() const
 		{
-			for (const FVellmoraFarmCell& Cell : Field->GetCellEntries())
+			for (const UVellmoraFarmFieldComponent* Each : Fields)
 			{
-				if (!Cell.HasLivingCrop() || Cell.HasFlag(VellmoraCellFlags::Ripe) || !(Cell.Growth > 0.0f))
+				for (const FVellmoraFarmCell& Cell : Each->GetCellEntries())
 				{
-					return false;
+					if (!Cell.HasLivingCrop() || Cell.HasFlag(VellmoraCellFlags::Ripe) || !(Cell.Growth > 0.0f))
+					{
+						return false;
+					}
 				}
 			}
 			return true;
@@ -131,38 +154,90 @@ namespace
 		}
 	};
 
+	// For the one-core figures: a loop on another thread holds the worker pool, so ParallelFor on the
+	// benchmark's thread runs every index there, in order, as it does whenever the pool is taken.
+	class FOneCore
+	{
+	public:
+		FOneCore()
+		{
+			std::promise<void> Holding;
+			std::future<void> Held = Holding.get_future();
+			Holder = std::thread([this, &Holding]() {
+				ParallelFor(2, [&](int32 Index) {
+					if (Index == 0)
+					{
+						Holding.set_value();
+						Released.get_future().wait();
+					}
+				});
+			});
+			Held.wait();
+		}
+		~FOneCore()
+		{
+			Released.set_value();
+			Holder.join();
+		}
+
+	private:
+		std::promise<void> Released;
+		std::thread Holder;
+	};
+
+	// Threads a catch-up may use: the workers and the calling thread.
+	int32 CatchUpThreads()
+	{
+		return FTaskGraphInterface::Get().GetNumWorkerThreads() + 1;
+	}
+
+	// CPU time of the calling thread: on a shared machine the one-core figure should not count the
+	// time other processes held the core.
+	double ThreadSeconds()
+	{
+		timespec Now;
+		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+		return (double)Now.tv_sec + (double)Now.tv_nsec * 1e-9;
+	}
+
 	void BM_CellStep64x64(benchmark::State& S)
 	{
 		constexpr int32 Steps = 1000;
 		FPlantedField Planted(64);
+		const FOneCore OneCore;
 		const double Step = Planted.Field->GetStepHours();
 		double Hours = 0.1;
-		double Seconds = 0.0;
-		int64 Runs = 0;
+		std::vector<double> PerRun;
 		for (auto _ : S)
 		{
 			Hours += Steps * Step;
-			const auto Start = std::chrono::steady_clock::now();
+			const double Start = ThreadSeconds();
 			Planted.Field->SimulateTo(Hours, false);
-			Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-			++Runs;
+			PerRun.push_back((ThreadSeconds() - Start) * 1e9 / (4096.0 * Steps));
 		}
 		if (!Planted.AllGrowing())
 		{
 			S.SkipWithError("a cell stopped growing");
 			return;
 		}
-		const double Ns = Seconds * 1e9 / ((double)Runs * 4096.0 * Steps);
-		S.counters["ns_per_cell_step"] = Ns;
-		char Line[160];
-		std::snprintf(Line, sizeof(Line), "64 x 64 growing field, 1000 steps per run: %.2f ns per cell-step", Ns);
+		std::sort(PerRun.begin(), PerRun.end());
+		const double Median = PerRun[PerRun.size() / 2];
+		S.counters["ns_per_cell_step"] = Median;
+		char Line[200];
+		std::snprintf(Line, sizeof(Line), "64 x 64 growing field, 1000 steps per run, one core: %.2f ns per cell-step (median of %d runs, thread CPU time)", Median,
+			(int)PerRun.size());
 		SetFigure("step", Line);
 	}
 	BENCHMARK(BM_CellStep64x64)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-	void BM_CatchUp16384(benchmark::State& S)
+	// A load or a map round trip: fields far behind catch up to the clock, each spread over the cores.
+	// Arg: 1 for one core, 0 for all.
+	void BM_CatchUp100000(benchmark::State& S)
 	{
-		FPlantedField Planted(128);
+		const bool bOneCore = S.range(0) != 0;
+		// 100,000 cells: two fields of 250 x 200.
+		FPlantedField Planted(250, 200, 2, 100000.0f);
+		std::unique_ptr<FOneCore> OneCore(bOneCore ? new FOneCore() : nullptr);
 		const double CatchUp = UVellmoraFarmSettings::Get()->MaxCatchUpHours;
 		double Hours = 0.1;
 		double Seconds = 0.0;
@@ -171,7 +246,10 @@ namespace
 		{
 			Hours += CatchUp;
 			const auto Start = std::chrono::steady_clock::now();
-			Planted.Field->SimulateTo(Hours, true);
+			for (UVellmoraFarmFieldComponent* Field : Planted.Fields)
+			{
+				Field->SimulateTo(Hours, true);
+			}
 			Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 			++Runs;
 		}
@@ -181,12 +259,17 @@ namespace
 			return;
 		}
 		const double Per = Seconds / (double)Runs;
+		const int32 Threads = bOneCore ? 1 : CatchUpThreads();
 		S.counters["seconds"] = Per;
-		char Line[160];
-		std::snprintf(Line, sizeof(Line), "catch-up of 16384 growing cells over %.0f hours: %.2f s", CatchUp, Per);
-		SetFigure("catchup", Line);
+		S.counters["threads"] = Threads;
+		char Key[32];
+		char Line[200];
+		std::snprintf(Key, sizeof(Key), "catchup %d", Threads);
+		std::snprintf(Line, sizeof(Line), "catch-up of 100000 growing cells (2 fields) over %.0f hours on %d thread%s: %.2f s", CatchUp, Threads,
+			Threads == 1 ? "" : "s", Per);
+		SetFigure(Key, Line);
 	}
-	BENCHMARK(BM_CatchUp16384)->Unit(benchmark::kSecond)->Iterations(1);
+	BENCHMARK(BM_CatchUp100000)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 	// Arg: the crop's growth hours. A very slow crop shows the periodic resync alone; a crop that ripens
 	// in five days also crosses growth stages within the window.

@@ -280,7 +280,8 @@ namespace FieldTest
 			Log->Changed.Reset();
 			Field->SimulateTo(4.9, false);
 			EXPECT_NE(Field->FindCellEntry(9), nullptr);
-			Field->SimulateTo(50.0, false);
+			// Still before the next day begins (farm hour 18).
+			Field->SimulateTo(10.0, false);
 			EXPECT_EQ(Field->FindCellEntry(9) != nullptr, Case.bRemains) << Case.UntillAfterHours << " " << Case.bPreTilled;
 			if (!Case.bRemains)
 			{
@@ -350,6 +351,56 @@ namespace FieldTest
 
 namespace FieldTest
 {
+	// Steps each cell of Field through the first Steps steps on its own, stopping where a run stops
+	// it (a dead crop, soil reverting to untilled ground).
+	void StepEachCellAlone(UVellmoraFarmFieldComponent* Field, int64 Steps, float UntillAfterHours)
+	{
+		const float Step = Field->GetStepHours();
+		const float Rain = Access::GetFieldRainIntensity(Field);
+		for (FVellmoraFarmCell& Cell : Access::Items(Field))
+		{
+			for (int64 J = 0; J < Steps; ++J)
+			{
+				Access::StepCell(Field, Cell, (double)J * Step, Step, Rain);
+				if (Cell.CropSlot != 0 ? !Cell.HasLivingCrop() : Cell.EmptyHours >= UntillAfterHours)
+				{
+					break;
+				}
+			}
+		}
+	}
+
+	// Expects Run to hold every cell of Stepped bit for bit, but for the reverted ones, which it must
+	// have removed; returns how many were.
+	int32 ExpectSameCells(UVellmoraFarmFieldComponent* Run, UVellmoraFarmFieldComponent* Stepped, float UntillAfterHours)
+	{
+		int32 Removed = 0;
+		for (const FVellmoraFarmCell& B : Access::Items(Stepped))
+		{
+			SCOPED_TRACE(B.Index);
+			const FVellmoraFarmCell* A = Run->FindCellEntry(B.Index);
+			if (B.CropSlot == 0 && B.EmptyHours >= UntillAfterHours)
+			{
+				EXPECT_EQ(A, nullptr) << "reverted to untilled ground";
+				++Removed;
+				continue;
+			}
+			if (!A)
+			{
+				ADD_FAILURE() << "missing";
+				continue;
+			}
+			EXPECT_EQ(A->Flags, B.Flags);
+			for (auto Member : {&FVellmoraFarmCell::Growth, &FVellmoraFarmCell::Moisture, &FVellmoraFarmCell::DryHours,
+					 &FVellmoraFarmCell::RipeHours, &FVellmoraFarmCell::OutOfSeasonHours, &FVellmoraFarmCell::CareSum,
+					 &FVellmoraFarmCell::CareWeight, &FVellmoraFarmCell::PestHours, &FVellmoraFarmCell::EmptyHours})
+			{
+				EXPECT_EQ(A->*Member, B.*Member);
+			}
+		}
+		return Removed;
+	}
+
 	// One long run must leave every cell exactly as stepping each cell through the same steps one by
 	// one does, including past the steps a run works out in advance.
 	TEST_F(FieldSimulation, LongRunMatchesStepByStepExactly)
@@ -426,37 +477,9 @@ namespace FieldTest
 		Run->SimulateTo((double)Steps * Step + 0.001, false);
 		ASSERT_EQ(Access::LastStep(Run), Steps);
 
-		const float Rain = Access::GetFieldRainIntensity(Stepped);
-		for (FVellmoraFarmCell& Cell : Access::Items(Stepped))
-		{
-			for (int64 J = 0; J < Steps; ++J)
-			{
-				Access::StepCell(Stepped, Cell, (double)J * Step, Step, Rain);
-				if (Cell.CropSlot != 0 ? !Cell.HasLivingCrop() : Cell.EmptyHours >= Settings->UntillAfterHours)
-				{
-					break;
-				}
-			}
-		}
+		StepEachCellAlone(Stepped, Steps, Settings->UntillAfterHours);
+		EXPECT_EQ(ExpectSameCells(Run, Stepped, Settings->UntillAfterHours), 1);
 
-		for (const FVellmoraFarmCell& B : Access::Items(Stepped))
-		{
-			SCOPED_TRACE(B.Index);
-			const FVellmoraFarmCell* A = Run->FindCellEntry(B.Index);
-			if (B.CropSlot == 0 && B.EmptyHours >= Settings->UntillAfterHours)
-			{
-				EXPECT_EQ(A, nullptr); // reverted to untilled ground
-				continue;
-			}
-			ASSERT_NE(A, nullptr);
-			EXPECT_EQ(A->Flags, B.Flags);
-			for (auto Member : {&FVellmoraFarmCell::Growth, &FVellmoraFarmCell::Moisture, &FVellmoraFarmCell::DryHours,
-					 &FVellmoraFarmCell::RipeHours, &FVellmoraFarmCell::OutOfSeasonHours, &FVellmoraFarmCell::CareSum,
-					 &FVellmoraFarmCell::CareWeight, &FVellmoraFarmCell::PestHours, &FVellmoraFarmCell::EmptyHours})
-			{
-				EXPECT_EQ(A->*Member, B.*Member);
-			}
-		}
 		// The run covered what it should: cells died, ripened, rotted and kept growing.
 		EXPECT_EQ(Run->FindCellEntry(2), nullptr);
 		EXPECT_TRUE(Run->FindCellEntry(0)->HasFlag(Rotten) || Run->FindCellEntry(0)->HasFlag(Withered));
@@ -513,35 +536,45 @@ namespace FieldTest
 		Crop->FertilityGrowthBonus = 0.5f;
 		Crop->WitherAfterDryHours = 1000.0f;
 
+		UVellmoraCropDefinition* TooWarm = MakeCrop(10.0f);
+		TooWarm->WaterUse = 0.5f;
+		TooWarm->MaxTemperature = 20.0f;
+
 		struct FCase
 		{
 			const char* Name;
-			bool bCrop;
+			UVellmoraCropDefinition* Crop;
 			uint8 ExtraFlags;
-			float Moisture, IrrigationLevel, Fertility;
-			float ExpectMoisture, ExpectGrowth, ExpectCare, ExpectCareWeight, ExpectDryHours;
+			float Moisture, IrrigationLevel, Fertility, DryHours, EmptyHours, OutOfSeasonHours;
+			float ExpectMoisture, ExpectGrowth, ExpectCare, ExpectCareWeight, ExpectDryHours, ExpectEmptyHours;
 		};
 		const FCase Cases[] = {
-			// 0.5 - 5 h x 0.02 x 0.6 (bare soil) x 2 (heat).
-			{"bare soil dries in the heat", false, 0, 0.5f, 0.0f, 0.0f, 0.38f, 0.0f, 0.0f, 0.0f, 0.0f},
+			// 0.5 - 5 h x 0.02 x 0.6 (bare soil) x 2 (heat); soil that never reverts keeps its empty hours.
+			{"bare soil dries in the heat", nullptr, 0, 0.5f, 0.0f, 0.0f, 0.0f, 2.0f, 0.0f, 0.38f, 0.0f, 0.0f, 0.0f, 0.0f, 2.0f},
 			// Rate (0.5 x 0.4 + 1) / 10 = 0.12 per hour; care (0.4 - 0.2) / (0.6 - 0.2) x 0.45 + 0.55.
-			{"partial care at a held moisture", true, Irrigated, 0.4f, 0.4f, 0.4f, 0.4f, 0.6f, 0.775f, 0.6f, 0.0f},
+			// In season again (after a season override, say): its hours out of season start over.
+			{"partial care at a held moisture", Crop, Irrigated, 0.4f, 0.4f, 0.4f, 0.0f, 3.0f, 4.0f, 0.4f, 0.6f, 0.775f, 0.6f, 0.0f, 0.0f},
 			// Dries 5 h x 0.02 x 0.5 (the crop's use) x 2; never below the ideal, so full care.
-			{"full care while drying", true, 0, 0.9f, 0.0f, 0.0f, 0.8f, 0.5f, 1.0f, 0.5f, 0.0f},
+			{"full care while drying", Crop, 0, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.8f, 0.5f, 1.0f, 0.5f, 0.0f, 0.0f},
 			// Weeds halve the rate of 0.1 per hour.
-			{"weeds halve the growth", true, Irrigated | Weeds, 0.6f, 0.6f, 0.0f, 0.6f, 0.25f, 1.0f, 0.25f, 0.0f},
+			{"weeds halve the growth", Crop, Irrigated | Weeds, 0.6f, 0.6f, 0.0f, 0.0f, 0.0f, 0.0f, 0.6f, 0.25f, 1.0f, 0.25f, 0.0f, 0.0f},
 			// Below the water need: no growth; half the missed growth, 5 h x 0.1 x 0.5, weighs the care.
-			{"too dry to grow", true, 0, 0.15f, 0.0f, 0.0f, 0.05f, 0.0f, 0.0f, 0.25f, 5.0f},
+			{"too dry to grow", Crop, 0, 0.15f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.05f, 0.0f, 0.0f, 0.25f, 5.0f, 0.0f},
+			// Watered but too warm: nothing grows and the dry hours neither rise nor fall.
+			{"watered but too warm", TooWarm, 0, 0.9f, 0.0f, 0.0f, 3.0f, 0.0f, 0.0f, 0.8f, 0.0f, 0.0f, 0.0f, 3.0f, 0.0f},
 		};
 		UVellmoraFarmFieldComponent* Field = Spawn();
 		for (int32 CellIndex = 0; CellIndex < (int32)UE_ARRAY_COUNT(Cases); ++CellIndex)
 		{
 			const FCase& Case = Cases[CellIndex];
-			FVellmoraFarmCell& Cell = Case.bCrop ? Plant(Field, CellIndex, Crop, Case.Moisture) : Field->AddCellEntry(CellIndex);
+			FVellmoraFarmCell& Cell = Case.Crop ? Plant(Field, CellIndex, Case.Crop, Case.Moisture) : Field->AddCellEntry(CellIndex);
 			Cell.Flags |= Tilled | Case.ExtraFlags;
 			Cell.Moisture = Case.Moisture;
 			Cell.IrrigationLevel = Case.IrrigationLevel;
 			Cell.Fertility = Case.Fertility;
+			Cell.DryHours = Case.DryHours;
+			Cell.EmptyHours = Case.EmptyHours;
+			Cell.OutOfSeasonHours = Case.OutOfSeasonHours;
 		}
 		ASSERT_FLOAT_EQ(Access::GetTemperatureAt(Field, 0.0), 24.0f);
 		Access::LastStep(Field) = 0;
@@ -566,7 +599,9 @@ namespace FieldTest
 				EXPECT_EQ(Cell->CareSum, 0.0f);
 			}
 			EXPECT_NEAR(Cell->DryHours, Case.ExpectDryHours, 1e-4f);
-			EXPECT_EQ(Cell->HasFlag(NeedsWater), Case.ExpectDryHours > 0.0f);
+			EXPECT_EQ(Cell->EmptyHours, Case.ExpectEmptyHours);
+			EXPECT_EQ(Cell->OutOfSeasonHours, 0.0f);
+			EXPECT_EQ(Cell->HasFlag(NeedsWater), Case.ExpectMoisture < 0.2f);
 			EXPECT_EQ(Cell->HasFlag(Weeds), (Case.ExtraFlags & Weeds) != 0) << "no day began, so no roll";
 		}
 	}
@@ -609,5 +644,92 @@ namespace FieldTest
 			EXPECT_EQ(Cell->HasFlag(Weeds), Margin > 0.0f);
 			EXPECT_EQ(Cell->HasFlag(Pests), Margin > 0.0f);
 		}
+	}
+}
+
+namespace FieldTest
+{
+	// A catch-up long and wide enough to be spread over the worker threads gives every cell exactly
+	// what stepping it alone gives, and raises its events in array order, as one thread does.
+	TEST_F(FieldSimulation, WideCatchUpMatchesStepByStepWithEventsInArrayOrder)
+	{
+		Settings->DaysPerSeason = 3;
+		Settings->Features.bSeasons = true;
+		Settings->DryingPerHour = 0.02f;
+		Settings->HeatDryingPerDegree = 0.05f;
+		Settings->UntillAfterHours = 40.0f;
+		Settings->MaxCatchUpHours = 1000.0f;
+
+		UVellmoraCropDefinition* Quick = MakeCrop(20.0f);
+		Quick->RotAfterRipeHours = 50.0f;
+		UVellmoraCropDefinition* Thirsty = MakeCrop(150.0f);
+		Thirsty->WaterNeed = 0.5f;
+		Thirsty->IdealMoisture = 0.8f;
+		Thirsty->WitherAfterDryHours = 30.0f;
+		UVellmoraCropDefinition* Summer = MakeCrop(400.0f);
+		Summer->Seasons = FVellmoraSeasonMask{false, true, false, false};
+		Summer->bWithersOutOfSeason = true;
+		UVellmoraCropDefinition* Mild = MakeCrop(300.0f);
+		Mild->MinTemperature = 14.0f;
+		Mild->MaxTemperature = 20.0f;
+		UVellmoraCropDefinition* Crops[] = {Quick, Thirsty, Summer, Mild};
+
+		// 25 x 24 cells: every fifth bare, the rest planted with a crop, moisture and irrigation
+		// that vary with the index; a few start ripe or with pests.
+		auto Build = [&]() {
+			UVellmoraFarmFieldComponent* Field = Spawn([](UVellmoraFarmFieldComponent* F) {
+				F->Columns = 25;
+				F->Rows = 24;
+				F->RandomSeed = 99;
+				F->Hazards.bWeeds = true;
+				F->Hazards.WeedChancePerDay = 0.2f;
+				F->Hazards.bPests = true;
+				F->Hazards.PestChancePerDay = 0.01f;
+				F->Hazards.PestKillHours = 60.0f;
+			});
+			for (int32 CellIndex = 0; CellIndex < 600; ++CellIndex)
+			{
+				FVellmoraFarmCell& Cell = CellIndex % 5 == 0 ? Field->AddCellEntry(CellIndex) : Plant(Field, CellIndex, Crops[CellIndex % 4], 0.2f + 0.1f * (CellIndex % 8));
+				Cell.SetFlag(Tilled, true);
+				Cell.Fertility = 0.05f * (CellIndex % 7);
+				if (CellIndex % 3 == 0)
+				{
+					Cell.SetFlag(Irrigated, true);
+					Cell.IrrigationLevel = 0.6f;
+				}
+				if (CellIndex % 37 == 1)
+				{
+					Cell.Growth = 1.0f;
+					Cell.SetFlag(Ripe, true);
+				}
+				if (CellIndex % 41 == 2)
+				{
+					Cell.SetFlag(Pests, true);
+				}
+				if (CellIndex % 6 == 1)
+				{
+					Cell.DryHours = 3.0f;
+				}
+			}
+			Access::LastStep(Field) = 0;
+			return Field;
+		};
+		UVellmoraFarmFieldComponent* Run = Build();
+		UVellmoraFarmFieldComponent* Stepped = Build();
+		Log->Ripe.Reset();
+		Log->Withered.Reset();
+
+		const int64 Steps = 3000;
+		const float Step = Run->GetStepHours();
+		Run->SimulateTo((double)Steps * Step + 0.001, false);
+
+		StepEachCellAlone(Stepped, Steps, Settings->UntillAfterHours);
+		const int32 Removed = ExpectSameCells(Run, Stepped, Settings->UntillAfterHours);
+		EXPECT_EQ(Log->Ripe, Access::RipeCells(Stepped));
+		EXPECT_EQ(Log->Withered, Access::WitheredCells(Stepped));
+		// Every kind of outcome happened, many times over.
+		EXPECT_GT(Removed, 50);
+		EXPECT_GT(Log->Ripe.Num(), 50);
+		EXPECT_GT(Log->Withered.Num(), 200);
 	}
 }

@@ -24,6 +24,8 @@ public:
 	static float& TerrainOffset(UVellmoraFarmFieldComponent* Field) { return Field->TerrainOffset; }
 	static FName& Biome(UVellmoraFarmFieldComponent* Field) { return Field->Biome; }
 	static int64& LastStep(UVellmoraFarmFieldComponent* Field) { return Field->LastStep; }
+	static const TArray<int32>& RipeCells(const UVellmoraFarmFieldComponent* Field) { return Field->RipeCells; }
+	static const TArray<int32>& WitheredCells(const UVellmoraFarmFieldComponent* Field) { return Field->WitheredCells; }
 	static void ClampGrid(UVellmoraFarmFieldComponent* Field) { Field->ClampGrid(); }
 	static void EndPlay(UVellmoraFarmFieldComponent* Field, EEndPlayReason::Type Reason) { Field->EndPlay(Reason); }
 	static void BakeGround(UVellmoraFarmFieldComponent* Field) { Field->BakeGround(); }
