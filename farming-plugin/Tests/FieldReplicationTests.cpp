@@ -220,6 +220,39 @@ TEST_F(FieldSync, StageChangeIsResentEvenBelowTheGrowthThreshold)
 	}
 }
 
+namespace
+{
+	// The hours from From to To, every quarter hour, at which a server checking the cell would resend
+	// it, resending each time it would. Before each check Evolve may move the exact state on.
+	TArray<double> ResendHours(UVellmoraFarmFieldComponent* Field, FVellmoraFarmCell& Cell, double From, double To, TFunctionRef<void(double)> Evolve)
+	{
+		TArray<double> Resends;
+		for (double Hours = From + 0.25; Hours <= To; Hours += 0.25)
+		{
+			Evolve(Hours);
+			if (Access::NeedsCellSync(Field, Cell, Hours))
+			{
+				Resends.Add(Hours);
+				Field->SyncCell(Cell, Hours);
+			}
+		}
+		return Resends;
+	}
+
+	// Resent at the first check past twelve hours after From at the latest, and then once in every
+	// twelve hours (give or take the quarter hour between checks).
+	void ExpectTwelveHourlyResends(const TArray<double>& Resends, double From)
+	{
+		ASSERT_FALSE(Resends.IsEmpty());
+		EXPECT_LE(Resends[0] - From, 12.25);
+		for (int32 Index = 1; Index < Resends.Num(); ++Index)
+		{
+			EXPECT_GE(Resends[Index] - Resends[Index - 1], 12.0) << "resend " << Index;
+			EXPECT_LE(Resends[Index] - Resends[Index - 1], 12.25) << "resend " << Index;
+		}
+	}
+}
+
 TEST_F(FieldSync, CellEvolvingAsPredictedIsResentOnlyAfterTwelveHours)
 {
 	FVellmoraFarmCell& Cell = Field->AddCellEntry(2);
@@ -227,15 +260,40 @@ TEST_F(FieldSync, CellEvolvingAsPredictedIsResentOnlyAfterTwelveHours)
 	Cell.Moisture = 0.9f;
 	Field->SyncCell(Cell, 100.0);
 	ASSERT_LT(Cell.MoisturePerHour, 0.f);
-	for (const double Hours : {100.0, 103.0, 111.99, 112.0})
-	{
-		// The server's soil dries exactly as the client predicts.
-		Cell.Moisture = Field->GetMoistureAt(Cell, Hours);
-		EXPECT_FALSE(Access::NeedsCellSync(Field, Cell, Hours)) << Hours;
-	}
-	EXPECT_TRUE(Access::NeedsCellSync(Field, Cell, 112.01));
+	// The server's soil dries exactly as the client predicts.
+	const TArray<double> Resends = ResendHours(Field, Cell, 100.0, 137.0, [&](double Hours) { Cell.Moisture = Field->GetMoistureAt(Cell, Hours); });
+	EXPECT_EQ(Resends, (TArray<double>{112.25, 124.5, 136.75}));
+
+	Field->SyncCell(Cell, 100.0);
 	Cell.Moisture = 0.9f - 0.06f;
 	EXPECT_TRUE(Access::NeedsCellSync(Field, Cell, 100.0)) << "moisture drift";
+}
+
+TEST_F(FieldSync, ManyCellsSyncedTogetherSpreadTheirResendsOverTwelveHours)
+{
+	// 600 resting cells synced in the same hour resend in twelve groups of about fifty, one group a
+	// farm hour.
+	constexpr int32 NumCells = 600;
+	for (int32 CellIndex = 0; CellIndex < NumCells; ++CellIndex)
+	{
+		Field->AddCellEntry(CellIndex).Flags = VellmoraCellFlags::Tilled;
+	}
+	TArray<int32> PerHour;
+	PerHour.SetNumZeroed(12);
+	for (int32 CellIndex = 0; CellIndex < NumCells; ++CellIndex)
+	{
+		FVellmoraFarmCell& Cell = *Field->FindCellEntry(CellIndex);
+		Field->SyncCell(Cell, 100.0);
+		const TArray<double> Resends = ResendHours(Field, Cell, 100.0, 124.0, [&](double Hours) { Cell.Moisture = Field->GetMoistureAt(Cell, Hours); });
+		ExpectTwelveHourlyResends(Resends, 100.0);
+		ASSERT_EQ(Resends.Num(), 2) << CellIndex;
+		++PerHour[FMath::Clamp(int32(FMath::FloorToDouble(Resends[0] - 100.0 - 0.25)), 0, 11)];
+	}
+	for (int32 Hour = 0; Hour < 12; ++Hour)
+	{
+		EXPECT_GE(PerHour[Hour], 40) << "hour " << Hour;
+		EXPECT_LE(PerHour[Hour], 60) << "hour " << Hour;
+	}
 }
 
 // A resting cell must not be resent on every run just because the client cannot show its exact
@@ -268,11 +326,11 @@ TEST_F(FieldSync, RestingCellsWithValuesClientsCannotShowAreNotResent)
 		// Soil that is not drying keeps its moisture; the dead crop does not grow.
 		Cell.MoisturePerHour = 0.f;
 		ASSERT_EQ(Cell.GrowthPerHour, 0.f);
-		for (const double Hours : {100.0, 100.25, 106.0, 111.9})
-		{
-			EXPECT_FALSE(Access::NeedsCellSync(Field, Cell, Hours)) << Hours;
-		}
-		EXPECT_TRUE(Access::NeedsCellSync(Field, Cell, 112.1)) << "the twelve-hour resend still holds";
+		EXPECT_FALSE(Access::NeedsCellSync(Field, Cell, 100.0));
+		// Only its periodic resends, one in each twelve hours, while its soil dries as predicted.
+		const TArray<double> Resends = ResendHours(Field, Cell, 100.0, 125.0, [&](double Hours) { Cell.Moisture = Field->GetMoistureAt(Cell, Hours); });
+		ExpectTwelveHourlyResends(Resends, 100.0);
+		EXPECT_EQ(Resends.Num(), 2);
 	}
 }
 

@@ -39,6 +39,26 @@ namespace
 
 	constexpr float MaxExtrapolatedGrowth = 0.999f;
 	constexpr double ResyncAfterHours = 12.0;
+
+	// A cell evolving as its clients predict is still resent within twelve hours of its last sync. A
+	// field synced all at once (begin play, a catch-up, a load) would then resend every cell in the
+	// same hour, so a field of many cells resends them in groups instead, each group on its own
+	// twelve-hour grid, the grids evenly spaced: a field of 64 x 64 cells resends a twelfth of them
+	// each hour. Each group carries enough cells to be worth a message of its own, so small fields
+	// keep resending all their resting cells together.
+	constexpr int32 CellsPerResendGroup = 48;
+	constexpr int32 MaxResendGroups = 12;
+
+	// Whether a grid line of the cell's group lies after SyncHours and at or before Hours.
+	bool PassedResendLine(int32 CellIndex, int32 Groups, float SyncHours, double Hours)
+	{
+		// The golden ratio spreads the indices evenly over the groups.
+		constexpr double GoldenRatioFraction = 0.6180339887498949;
+		const double Share = double(CellIndex) * GoldenRatioFraction;
+		const double Group = std::floor((Share - std::floor(Share)) * Groups);
+		const double Offset = Group * ResyncAfterHours / Groups;
+		return std::floor((Hours + Offset) / ResyncAfterHours) > std::floor((double(SyncHours) + Offset) / ResyncAfterHours);
+	}
 }
 
 uint8 UVellmoraFarmFieldComponent::QuantizeUnit(float Value)
@@ -125,7 +145,12 @@ bool UVellmoraFarmFieldComponent::NeedsCellSync(const FVellmoraFarmCell& Cell, d
 	{
 		return true;
 	}
-	return Hours - double(Cell.SyncHours) > ResyncAfterHours;
+	if (Hours - double(Cell.SyncHours) > ResyncAfterHours)
+	{
+		return true;
+	}
+	const int32 Groups = FMath::Clamp(Cells.Items.Num() / CellsPerResendGroup, 1, MaxResendGroups);
+	return Groups > 1 && PassedResendLine(Cell.Index, Groups, Cell.SyncHours, Hours);
 }
 
 void UVellmoraFarmFieldComponent::MarkCellChanged(FVellmoraFarmCell& Cell, bool bRefreshVisual)
