@@ -305,17 +305,22 @@ namespace
 			}
 		}
 		const double PerHour = (double)Growing / Hours;
+		const double PerCellHour = PerHour / 4096.0;
+		const double BusiestToAverage = (double)Busiest / PerHour;
 		S.counters["initial_bytes"] = (double)Initial;
 		S.counters["bytes_per_farm_hour"] = PerHour;
+		S.counters["bytes_per_cell_farm_hour"] = PerCellHour;
 		S.counters["busiest_hour_bytes"] = (double)Busiest;
+		S.counters["busiest_to_average"] = BusiestToAverage;
 		char Key[64];
 		char Line[240];
 		std::snprintf(Key, sizeof(Key), "initial %g", GrowthHours);
 		std::snprintf(Line, sizeof(Line), "initial replication of a planted 64 x 64 field (%g-hour crop): %lld bytes", GrowthHours, (long long)Initial);
 		SetFigure(Key, Line);
 		std::snprintf(Key, sizeof(Key), "perhour %g", GrowthHours);
-		std::snprintf(Line, sizeof(Line), "growing untouched (%g-hour crop), over %d farm hours: %.1f bytes per farm hour, busiest hour %lld bytes",
-			GrowthHours, Hours, PerHour, (long long)Busiest);
+		std::snprintf(Line, sizeof(Line),
+			"growing untouched (%g-hour crop), over %d farm hours: %.1f bytes per farm hour (%.2f per cell), busiest hour %lld bytes (%.2f x the average)",
+			GrowthHours, Hours, PerHour, PerCellHour, (long long)Busiest, BusiestToAverage);
 		SetFigure(Key, Line);
 	}
 	BENCHMARK(BM_WireGrowing64x64)->Arg(100000)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(1);
