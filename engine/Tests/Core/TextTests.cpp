@@ -86,6 +86,40 @@ TEST_F(FTextTest, AsNumberFollowsTheCulture)
 	EXPECT_EQ(FInternationalization::Get().GetCurrentCulture()->GetName().ToUtf8(), "de");
 }
 
+// Formatters and the numbers they wrote are kept per culture and options: a change of either must
+// never hand back what was written for the other.
+TEST_F(FTextTest, KeptFormattersFollowCultureAndOptions)
+{
+	FNumberFormattingOptions NoGrouping = FNumberFormattingOptions::DefaultNoGrouping();
+	struct FCase
+	{
+		const TCHAR* Culture;
+		TFunction<FText()> Format;
+		const char* Expected;
+	};
+	const FCase Cases[] = {
+		{TEXT("en"), [] { return FText::AsNumber(1234); }, "1,234"},
+		{TEXT("de"), [] { return FText::AsNumber(1234); }, "1.234"},
+		{TEXT("en"), [] { return FText::AsNumber(1234); }, "1,234"},
+		{TEXT("en"), [&] { return FText::AsNumber(1234, &NoGrouping); }, "1234"},
+		{TEXT("en"), [] { return FText::AsNumber(1234.0); }, "1,234"},
+		{TEXT("en"), [] { return FText::AsNumber(1234.5); }, "1,234.5"},
+		{TEXT("de"), [] { return FText::AsNumber(1234.5); }, "1.234,5"},
+		{TEXT("en"), [] { return FText::AsNumber(-1); }, "-1"},
+		{TEXT("en"), [] { return FText::AsNumber(TNumericLimits<uint64>::Max()); }, "18,446,744,073,709,551,615"},
+		{TEXT("en"), [] { return FText::AsPercent(0.5); }, "50%"},
+		{TEXT("en"), [] { return FText::AsNumber(0.5); }, "0.5"},
+	};
+	for (int32 Pass = 0; Pass < 2; ++Pass)
+	{
+		for (const FCase& Case : Cases)
+		{
+			ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(Case.Culture));
+			EXPECT_EQ(U8(Case.Format()), Case.Expected) << FString(Case.Culture).ToUtf8() << " pass " << Pass;
+		}
+	}
+}
+
 TEST_F(FTextTest, TextFormsReadAndWrite)
 {
 	FText T;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -172,36 +173,11 @@ UNumberFormatRoundingMode ToIcu(ERoundingMode Mode)
 	return UNUM_ROUND_HALFEVEN;
 }
 
-// One ICU formatter per culture and style, reused (game thread only) and closed at exit.
-struct FFormatterCache
+bool SameOptions(const FNumberFormattingOptions& A, const FNumberFormattingOptions& B)
 {
-	std::map<std::pair<std::string, int>, UNumberFormat*> Formatters;
-	~FFormatterCache()
-	{
-		for (auto& Entry : Formatters)
-			if (Entry.second)
-				unum_close(Entry.second);
-	}
-};
-
-UNumberFormat* GetFormatter(const FString& Culture, UNumberFormatStyle Style)
-{
-	static FFormatterCache Cache;
-	const std::string Locale = VeCulture::IcuLocaleFor(Culture);
-	const auto Key = std::make_pair(Locale, (int)Style);
-	const auto It = Cache.Formatters.find(Key);
-	if (It != Cache.Formatters.end())
-		return It->second;
-	UErrorCode Status = U_ZERO_ERROR;
-	UNumberFormat* Fmt = unum_open(Style, nullptr, 0, Locale.c_str(), nullptr, &Status);
-	if (U_FAILURE(Status))
-	{
-		if (Fmt)
-			unum_close(Fmt);
-		Fmt = nullptr;
-	}
-	Cache.Formatters.emplace(Key, Fmt);
-	return Fmt;
+	return A.AlwaysSign == B.AlwaysSign && A.UseGrouping == B.UseGrouping && A.RoundingMode == B.RoundingMode
+		&& A.MinimumIntegralDigits == B.MinimumIntegralDigits && A.MaximumIntegralDigits == B.MaximumIntegralDigits
+		&& A.MinimumFractionalDigits == B.MinimumFractionalDigits && A.MaximumFractionalDigits == B.MaximumFractionalDigits;
 }
 
 void ApplyOptions(UNumberFormat* Fmt, const FNumberFormattingOptions& O)
@@ -216,14 +192,95 @@ void ApplyOptions(UNumberFormat* Fmt, const FNumberFormattingOptions& O)
 	unum_setAttribute(Fmt, UNUM_ROUNDING_MODE, ToIcu(O.RoundingMode));
 }
 
+// ICU formatters, each opened once for a culture, a style and a set of options and reused (game
+// thread only), closed at exit. Changing an attribute of an open formatter makes ICU rebuild it, which
+// costs about as much as opening one, so a formatter is never reconfigured: other options get their own.
+struct FFormatterCache
+{
+	// A number formatted lately, by its kind (1 signed, 2 unsigned, 3 double; 0 for none) and bits.
+	struct FRecent
+	{
+		uint8 Kind = 0;
+		uint64 Bits = 0;
+		FString Text;
+	};
+	static constexpr uint32 NumRecent = 64;
+	struct FEntry
+	{
+		UNumberFormatStyle Style;
+		FNumberFormattingOptions Options;
+		UNumberFormat* Format;
+		// Widgets format the same few numbers every frame: what ICU wrote for them is kept, by a
+		// hash of the number, so that it need not write it again.
+		std::vector<FRecent> Recent;
+	};
+	// Per culture name; a culture holds as many entries as distinct options were asked of it.
+	std::map<FString, std::vector<FEntry>> Cultures;
+	// The culture asked last, so that the usual call finds its entries without a lookup.
+	FString LastCulture;
+	std::vector<FEntry>* LastEntries = nullptr;
+
+	static constexpr size_t MaxEntriesPerCulture = 64;
+
+	~FFormatterCache()
+	{
+		for (auto& Culture : Cultures)
+			for (FEntry& Entry : Culture.second)
+				if (Entry.Format)
+					unum_close(Entry.Format);
+	}
+
+	FEntry* Find(const FString& Culture, UNumberFormatStyle Style, const FNumberFormattingOptions& Options)
+	{
+		if (!LastEntries || !LastCulture.Equals(Culture, ESearchCase::CaseSensitive))
+		{
+			LastCulture = Culture;
+			LastEntries = &Cultures[Culture];
+		}
+		std::vector<FEntry>& Entries = *LastEntries;
+		for (FEntry& Entry : Entries)
+			if (Entry.Style == Style && SameOptions(Entry.Options, Options))
+				return &Entry;
+
+		UErrorCode Status = U_ZERO_ERROR;
+		UNumberFormat* Fmt = unum_open(Style, nullptr, 0, VeCulture::IcuLocaleFor(Culture).c_str(), nullptr, &Status);
+		if (U_FAILURE(Status))
+		{
+			if (Fmt)
+				unum_close(Fmt);
+			Fmt = nullptr;
+		}
+		if (Fmt)
+			ApplyOptions(Fmt, Options);
+		// Callers that make up options on the fly must not grow the cache without bound.
+		if (Entries.size() >= MaxEntriesPerCulture)
+		{
+			if (Entries.front().Format)
+				unum_close(Entries.front().Format);
+			Entries.erase(Entries.begin());
+		}
+		Entries.push_back({Style, Options, Fmt, std::vector<FRecent>(NumRecent)});
+		return &Entries.back();
+	}
+};
+
+FFormatterCache::FEntry* GetFormatter(const FString& Culture, UNumberFormatStyle Style, const FNumberFormattingOptions& Options)
+{
+	static FFormatterCache Cache;
+	return Cache.Find(Culture, Style, Options);
+}
+
 template <typename FormatFunc>
-FString FormatWith(UNumberFormatStyle Style, const FNumberFormattingOptions* Options, bool bNonNegative, FormatFunc&& Format)
+FString FormatWith(UNumberFormatStyle Style, const FNumberFormattingOptions* Options, bool bNonNegative, uint8 Kind, uint64 Bits, FormatFunc&& Format)
 {
 	const FNumberFormattingOptions& O = Options ? *Options : FNumberFormattingOptions::DefaultWithGrouping();
-	UNumberFormat* Fmt = GetFormatter(FInternationalization::Get().GetCurrentCulture()->GetName(), Style);
+	FFormatterCache::FEntry* Entry = GetFormatter(FInternationalization::Get().GetCurrentCulture()->GetName(), Style, O);
+	UNumberFormat* Fmt = Entry ? Entry->Format : nullptr;
 	if (!Fmt)
 		return FString();
-	ApplyOptions(Fmt, O);
+	FFormatterCache::FRecent& Recent = Entry->Recent[(uint32)((Bits * 0x9E3779B97F4A7C15ull) >> 58) % FFormatterCache::NumRecent];
+	if (Recent.Kind == Kind && Recent.Bits == Bits)
+		return Recent.Text;
 	UChar Buffer[256];
 	UErrorCode Status = U_ZERO_ERROR;
 	const int32 Len = Format(Fmt, Buffer, (int32)UE_ARRAY_COUNT(Buffer), &Status);
@@ -232,6 +289,9 @@ FString FormatWith(UNumberFormatStyle Style, const FNumberFormattingOptions* Opt
 	FString Result(Len < (int32)UE_ARRAY_COUNT(Buffer) ? Len : (int32)UE_ARRAY_COUNT(Buffer) - 1, (const TCHAR*)Buffer);
 	if (O.AlwaysSign && bNonNegative)
 		Result.InsertAt(0, TEXT('+'));
+	Recent.Kind = Kind;
+	Recent.Bits = Bits;
+	Recent.Text = Result;
 	return Result;
 }
 
@@ -239,18 +299,20 @@ FString FormatDouble(UNumberFormatStyle Style, double Val, const FNumberFormatti
 {
 	if (Val == 0.0)
 		Val = 0.0; // "-0" is not a number people write
-	return FormatWith(Style, Options, !(Val < 0.0), [Val](UNumberFormat* F, UChar* B, int32 C, UErrorCode* S) { return unum_formatDouble(F, Val, B, C, nullptr, S); });
+	uint64 Bits = 0;
+	std::memcpy(&Bits, &Val, sizeof(Bits));
+	return FormatWith(Style, Options, !(Val < 0.0), 3, Bits, [Val](UNumberFormat* F, UChar* B, int32 C, UErrorCode* S) { return unum_formatDouble(F, Val, B, C, nullptr, S); });
 }
 
 FString FormatInt64(int64 Val, const FNumberFormattingOptions* Options)
 {
-	return FormatWith(UNUM_DECIMAL, Options, Val >= 0, [Val](UNumberFormat* F, UChar* B, int32 C, UErrorCode* S) { return unum_formatInt64(F, Val, B, C, nullptr, S); });
+	return FormatWith(UNUM_DECIMAL, Options, Val >= 0, 1, (uint64)Val, [Val](UNumberFormat* F, UChar* B, int32 C, UErrorCode* S) { return unum_formatInt64(F, Val, B, C, nullptr, S); });
 }
 
 FString FormatUInt64(uint64 Val, const FNumberFormattingOptions* Options)
 {
 	const std::string Digits = std::to_string(Val);
-	return FormatWith(UNUM_DECIMAL, Options, true, [&Digits](UNumberFormat* F, UChar* B, int32 C, UErrorCode* S) {
+	return FormatWith(UNUM_DECIMAL, Options, true, 2, Val, [&Digits](UNumberFormat* F, UChar* B, int32 C, UErrorCode* S) {
 		return unum_formatDecimal(F, Digits.c_str(), (int32)Digits.size(), B, C, nullptr, S);
 	});
 }
