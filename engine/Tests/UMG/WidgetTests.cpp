@@ -1,4 +1,5 @@
 #include "WidgetTestTypes.h"
+#include "WidgetTestKit.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
@@ -20,6 +21,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace VeWidgetTest;
+
 namespace
 {
 	// The player's screen as "Name:Z" bottom first.
@@ -39,24 +42,6 @@ namespace
 		return CreateWidget<UProbeWidget>(PC, UProbeWidget::StaticClass(), FName(Name));
 	}
 
-	// A content folder of the test's own, mounted as /VeWidgets/.
-	struct FTempContent
-	{
-		std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("vellmora-umgtests-" + std::to_string(::getpid()));
-		FTempContent()
-		{
-			std::filesystem::create_directories(Dir);
-			FPackageName::RegisterMountPoint(TEXT("/VeWidgets/"), FString(Dir.string().c_str()));
-		}
-		~FTempContent()
-		{
-			FPackageName::UnRegisterMountPoint(TEXT("/VeWidgets/"), FString(Dir.string().c_str()));
-			std::error_code Ec;
-			std::filesystem::remove_all(Dir, Ec);
-		}
-		void Write(const char* File, const char* Text) const { std::ofstream(Dir / File) << Text; }
-	};
-
 	// A server with one client that has joined.
 	std::unique_ptr<FNetSession> StartSession(bool bDedicated)
 	{
@@ -69,22 +54,6 @@ namespace
 		return Session;
 	}
 
-	// A standalone world with local players, their controllers spawned at once.
-	struct FPlayersWorld
-	{
-		std::unique_ptr<FTestWorld> Test = std::make_unique<FTestWorld>(EWorldType::Game);
-		explicit FPlayersWorld(int32 Players = 1)
-		{
-			Test->CreateEmptyWorld();
-			for (int32 I = 0; I < Players; ++I)
-			{
-				Test->AddLocalPlayer();
-			}
-			Test->StartPlay();
-		}
-		ULocalPlayer* Player(int32 I) const { return Test->GetGameInstance()->GetLocalPlayerByIndex(I); }
-		APlayerController* PC(int32 I) const { return Player(I) ? Player(I)->PlayerController : nullptr; }
-	};
 }
 
 TEST(WidgetCreation, OnlyConcreteUserWidgetsForLocalPlayersControllers)

@@ -112,14 +112,11 @@ UObject* FObjectPropertyBase::FindImportedObject(const FProperty* Property, UObj
 		return nullptr;
 	}
 	UObject* Found = StaticFindObject(ObjectClass, nullptr, Text);
-	if (!Found && OwnerObject)
+	// A name relative to the owner (its subobjects), to one of its outers (a sibling subobject, as a
+	// slot names the widget it holds) or to the owner's package.
+	for (UObject* Outer = OwnerObject; !Found && Outer; Outer = Outer->GetOuter())
 	{
-		// A name relative to the owner (its subobjects) or to the owner's package.
-		Found = StaticFindObject(ObjectClass, OwnerObject, Text);
-		if (!Found && OwnerObject->GetOutermost())
-		{
-			Found = StaticFindObject(ObjectClass, OwnerObject->GetOutermost(), Text);
-		}
+		Found = StaticFindObject(ObjectClass, Outer, Text);
 	}
 	if (!Found && Text[0] == TEXT('/'))
 	{

@@ -7,6 +7,7 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/WorldSettings.h"
 #include "Tickable.h"
+#include "Engine/GameViewportClient.h"
 #include "CoreGlobals.h"
 #include "UObject/Package.h"
 #include "Map/MapLoader.h"
@@ -230,6 +231,20 @@ void UEngine::Tick(float DeltaSeconds)
 		}
 	}
 	FTickableGameObject::TickObjects(nullptr, bAnyGameWorld && bAllGameWorldsPaused, false, DeltaSeconds);
+	// The screens last, as the engine ticks its interface after the game: each game instance's window once.
+	TArray<UGameViewportClient*> Viewports;
+	for (FWorldContext* Context : WorldContexts)
+	{
+		UGameViewportClient* Viewport = Context->OwningGameInstance ? Context->OwningGameInstance->GetGameViewportClient() : nullptr;
+		if (Viewport && !Viewports.Contains(Viewport))
+		{
+			Viewports.Add(Viewport);
+		}
+	}
+	for (UGameViewportClient* Viewport : Viewports)
+	{
+		Viewport->Tick(DeltaSeconds);
+	}
 	if (GarbageCollectionFrames > 0 && FrameCounter % (uint64)GarbageCollectionFrames == 0)
 	{
 		CollectGarbage(RF_NoFlags);

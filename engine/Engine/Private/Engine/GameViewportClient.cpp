@@ -56,3 +56,41 @@ TArray<FViewportPlayerWidget> UGameViewportClient::GetPlayerScreen(const ULocalP
 	Screen.StableSort([](const FViewportPlayerWidget& A, const FViewportPlayerWidget& B) { return A.ZOrder < B.ZOrder; });
 	return Screen;
 }
+
+namespace
+{
+	UGameViewportClient::FScreenWidgetTick GScreenWidgetTick = nullptr;
+}
+
+void UGameViewportClient::SetScreenWidgetTick(FScreenWidgetTick InTick)
+{
+	GScreenWidgetTick = InTick;
+}
+
+void UGameViewportClient::Tick(float DeltaTime)
+{
+	if (!GScreenWidgetTick || PlayerWidgets.Num() == 0)
+	{
+		return;
+	}
+	TArray<const ULocalPlayer*> Players;
+	for (const FViewportPlayerWidget& Entry : PlayerWidgets)
+	{
+		if (Entry.Player && !Players.Contains(Entry.Player))
+		{
+			Players.Add(Entry.Player);
+		}
+	}
+	FVector2D ScreenSize;
+	GetViewportSize(ScreenSize);
+	for (const ULocalPlayer* Player : Players)
+	{
+		for (const FViewportPlayerWidget& Entry : GetPlayerScreen(Player))
+		{
+			if (HasViewportWidget(Entry.Widget))
+			{
+				GScreenWidgetTick(Entry.Widget, ScreenSize, DeltaTime);
+			}
+		}
+	}
+}

@@ -40,6 +40,17 @@ public:
 	// Stand-in: what the player's screen shows, bottom first.
 	TArray<FViewportPlayerWidget> GetPlayerScreen(const ULocalPlayer* Player) const;
 
+	// Every player's screen is the whole window, 1920 x 1080.
+	void GetViewportSize(FVector2D& OutViewportSize) const { OutViewportSize = FVector2D(1920.0f, 1080.0f); }
+
+	// Ticks what the screens show, player by player, bottom first: the engine calls it once a frame
+	// after the worlds and tickable objects. A widget taken off during the tick is not ticked.
+	virtual void Tick(float DeltaTime);
+
+	// How a widget on a screen ticks; the widget module sets it when it loads.
+	using FScreenWidgetTick = void (*)(UObject* Widget, const FVector2D& ScreenSize, float DeltaTime);
+	static void SetScreenWidgetTick(FScreenWidgetTick InTick);
+
 private:
 	// In the order added; a screen is sorted when read.
 	UPROPERTY()

@@ -1,4 +1,5 @@
 #include "Testing/NetSession.h"
+#include "Testing/EngineContent.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "Engine/Level.h"
@@ -52,6 +53,8 @@ namespace
 
 FNetSession::FNetSession(const FNetSessionOptions& InOptions) : Options(InOptions)
 {
+	// The engine's fonts are there for every machine, as on the host.
+	FEngineContent::Mount();
 	PreviousEngine = GEngine;
 	Engine = NewObject<UEngine>(GetTransientPackage(), UEngine::StaticClass());
 	Engine->AddToRoot();

@@ -1,4 +1,5 @@
 #include "Testing/TestWorld.h"
+#include "Testing/EngineContent.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "Engine/GameInstance.h"
@@ -9,6 +10,8 @@
 FTestWorld::FTestWorld(EWorldType::Type InWorldType, int32 PIEInstance)
 	: WorldType(InWorldType)
 {
+	// The engine's fonts are there for every machine, as on the host.
+	FEngineContent::Mount();
 	PreviousEngine = GEngine;
 	Engine = NewObject<UEngine>(GetTransientPackage(), UEngine::StaticClass());
 	Engine->AddToRoot();

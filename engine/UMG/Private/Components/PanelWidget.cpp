@@ -7,6 +7,19 @@ UWidget* UPanelWidget::GetChildAt(int32 Index) const
 	return Slots.IsValidIndex(Index) && Slots[Index] ? Slots[Index]->Content : nullptr;
 }
 
+TArray<UWidget*> UPanelWidget::GetAllChildren() const
+{
+	TArray<UWidget*> Children;
+	for (const UPanelSlot* PanelSlot : Slots)
+	{
+		if (PanelSlot && PanelSlot->Content)
+		{
+			Children.Add(PanelSlot->Content);
+		}
+	}
+	return Children;
+}
+
 int32 UPanelWidget::GetChildIndex(const UWidget* Content) const
 {
 	for (int32 Index = 0; Content && Index < Slots.Num(); ++Index)
@@ -21,7 +34,7 @@ int32 UPanelWidget::GetChildIndex(const UWidget* Content) const
 
 UPanelSlot* UPanelWidget::AddChild(UWidget* Content)
 {
-	if (!Content)
+	if (!Content || (!bCanHaveMultipleChildren && Slots.Num() > 0))
 	{
 		return nullptr;
 	}
@@ -65,6 +78,44 @@ bool UPanelWidget::RemoveChildAt(int32 Index)
 bool UPanelWidget::RemoveChild(UWidget* Content)
 {
 	return RemoveChildAt(GetChildIndex(Content));
+}
+
+void UPanelWidget::ClearChildren()
+{
+	while (Slots.Num() > 0)
+	{
+		RemoveChildAt(Slots.Num() - 1);
+	}
+}
+
+void UPanelWidget::PostLoad()
+{
+	Super::PostLoad();
+	// Content names its slots and each slot the widget it holds: join them up, dropping what
+	// cannot be a child here (no slot, a slot of another panel, no widget, a widget held twice, one
+	// more child than the panel takes).
+	TArray<UPanelSlot*> Listed = MoveTemp(Slots);
+	Slots.Reset();
+	for (UPanelSlot* PanelSlot : Listed)
+	{
+		if (!PanelSlot || !PanelSlot->IsA(GetSlotClass()) || PanelSlot->GetOuter() != this || !PanelSlot->Content || PanelSlot->Content->Slot
+			|| Slots.Contains(PanelSlot) || (!bCanHaveMultipleChildren && Slots.Num() > 0))
+		{
+			continue;
+		}
+		bool bLoop = false;
+		for (const UWidget* Ancestor = this; Ancestor && !bLoop; Ancestor = Ancestor->GetParent())
+		{
+			bLoop = Ancestor == PanelSlot->Content;
+		}
+		if (bLoop)
+		{
+			continue;
+		}
+		PanelSlot->Parent = this;
+		PanelSlot->Content->Slot = PanelSlot;
+		Slots.Add(PanelSlot);
+	}
 }
 
 UClass* UPanelWidget::GetSlotClass() const

@@ -15,6 +15,6 @@ class UMG_API UPanelSlot : public UObject
 public:
 	UPROPERTY(Transient)
 	UPanelWidget* Parent = nullptr;
-	UPROPERTY(Transient)
+	UPROPERTY()
 	UWidget* Content = nullptr;
 };

@@ -1,0 +1,8 @@
+#include "Components/Border.h"
+
+#include "Components/BorderSlot.h"
+
+UClass* UBorder::GetSlotClass() const
+{
+	return UBorderSlot::StaticClass();
+}

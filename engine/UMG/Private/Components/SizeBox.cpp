@@ -1,0 +1,8 @@
+#include "Components/SizeBox.h"
+
+#include "Components/SizeBoxSlot.h"
+
+UClass* USizeBox::GetSlotClass() const
+{
+	return USizeBoxSlot::StaticClass();
+}
