@@ -173,24 +173,33 @@ namespace VeLaunch
 						bAwaitingClients = false;
 					}
 				};
-				const int Frames = RunWatchedFrames(Run.Frames, Run.Watch, [&](int Count) { return Scripts.RunFrames(Count, StepOne); },
-					[&](std::vector<std::pair<std::string, UWorld*>>& Out) {
-						Out.emplace_back(Options.bDedicated ? "server" : "listen server", Session.GetServerWorld());
-						for (int32 I = 0; I < Session.GetNumClients(); ++I)
+				const auto Machines = [&](FHostMachines& Out) {
+					Out.emplace_back(Options.bDedicated ? "server" : "listen server", Session.GetServerWorld());
+					for (int32 I = 0; I < Session.GetNumClients(); ++I)
+					{
+						if (Session.IsClientActive(I))
 						{
-							if (Session.IsClientActive(I))
-							{
-								Out.emplace_back("client " + std::to_string(I + 1), Session.GetClientWorld(I));
-							}
+							Out.emplace_back("client " + std::to_string(I + 1), Session.GetClientWorld(I));
 						}
-					});
+					}
+				};
+				FHostWidgetWatch Widgets(Run.Widgets, Run.Watch.EverySeconds);
+				const int Frames = RunWatchedFrames(Run.Frames, Run.Watch,
+					[&](int Count) {
+						return Scripts.RunFrames(Count, [&] {
+							StepOne();
+							Widgets.AfterFrame(Listed(Machines));
+						});
+					},
+					Machines);
 				std::printf("session: %s with %d client%s, %d frames\n", Options.bDedicated ? "dedicated server" : "listen server", Options.Clients,
 					Options.Clients == 1 ? "" : "s", Frames);
 				for (int32 I = 0; I < Session.GetNumMachines(); ++I)
 				{
 					std::printf("%s\n", Session.GetMachineSummary(I).ToUtf8().c_str());
 				}
-				Result = Scripts.ReportFailures() ? 0 : 1;
+				const bool bScreensWritten = Widgets.WriteScreens(Listed(Machines));
+				Result = Scripts.ReportFailures() && bScreensWritten ? 0 : 1;
 			}
 		}
 		std::fflush(stdout);

@@ -116,6 +116,15 @@ namespace VeLaunch
 		{
 			return true;
 		}
+		bool bWidgetSwitch = false;
+		if (!ParseWidgetSwitch(Arg, Options.Widgets, bWidgetSwitch, OutError))
+		{
+			return false;
+		}
+		if (bWidgetSwitch)
+		{
+			return true;
+		}
 		bool bScriptSwitch = false;
 		if (!ParseScriptSwitch(Arg, Options.Scripts, bScriptSwitch, OutError))
 		{
@@ -202,14 +211,22 @@ namespace VeLaunch
 		}
 		else
 		{
+			const auto Machines = [&](FHostMachines& Out) { Out.emplace_back("standalone", GameInstance->GetWorld()); };
+			FHostWidgetWatch Widgets(Options.Widgets, Options.Watch.EverySeconds);
 			const int Frames = RunWatchedFrames(Options.Frames, Options.Watch,
-				[&](int Count) { return Scripts.RunFrames(Count, [&] { Engine->Tick(FrameSeconds); }); },
-				[&](std::vector<std::pair<std::string, UWorld*>>& Out) { Out.emplace_back("standalone", GameInstance->GetWorld()); });
+				[&](int Count) {
+					return Scripts.RunFrames(Count, [&] {
+						Engine->Tick(FrameSeconds);
+						Widgets.AfterFrame(Listed(Machines));
+					});
+				},
+				Machines);
 			if (UWorld* World = GameInstance->GetWorld())
 			{
 				PrintSummary(World, Frames);
 			}
-			Result = Scripts.ReportFailures() ? 0 : 1;
+			const bool bScreensWritten = Widgets.WriteScreens(Listed(Machines));
+			Result = Scripts.ReportFailures() && bScreensWritten ? 0 : 1;
 		}
 		Engine->PreExit();
 		Engine->RemoveFromRoot();

@@ -2,6 +2,7 @@
 
 #include "HostScripts.h"
 #include "HostWatch.h"
+#include "HostWidgets.h"
 
 #include <functional>
 #include <string>
@@ -15,9 +16,10 @@ namespace VeLaunch
 		int Frames = 300;
 		FHostScripts Scripts;
 		FHostWatch Watch;
+		FHostWidgetOptions Widgets;
 	};
 
-	// Reads -Frames=<n>, the script and the watch switches; other switches are left to FCommandLine.
+	// Reads -Frames=<n>, the script, watch and widget switches; other switches are left to FCommandLine.
 	// False with a reason for a malformed value.
 	bool ParseRunSwitch(const std::string& Arg, FHostRunOptions& Options, std::string& OutError);
 
