@@ -19,6 +19,7 @@
 #include "Engine/LocalPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -344,8 +345,24 @@ namespace
 		}
 	};
 
+	// Up to two decimals, no trailing zeros: "12", "0.5", "921.6".
 	std::string Number(float Value)
 	{
+		if (std::isfinite(Value) && std::fabs(Value) < 1.0e12f)
+		{
+			// Most figures of a screen are whole or short: written by hand, they cost a tenth of printf.
+			const long long Hundredths = std::llround((double)Value * 100.0);
+			const unsigned long long Magnitude = (unsigned long long)(Hundredths < 0 ? -Hundredths : Hundredths);
+			std::string Text = (Hundredths < 0 ? "-" : "") + std::to_string(Magnitude / 100);
+			const unsigned Fraction = (unsigned)(Magnitude % 100);
+			if (Fraction != 0)
+			{
+				Text += '.';
+				Text += char('0' + Fraction / 10);
+				if (Fraction % 10 != 0) Text += char('0' + Fraction % 10);
+			}
+			return Text;
+		}
 		char Buffer[32];
 		std::snprintf(Buffer, sizeof(Buffer), "%.2f", Value);
 		std::string Text = Buffer;

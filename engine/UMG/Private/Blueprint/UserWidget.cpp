@@ -63,9 +63,9 @@ namespace
 		}
 	}
 
-	void CopyWidget(UWidget* Source, UObject* NewOuter, TMap<UObject*, UObject*>& Copies)
+	void CopyWidget(UWidget* Source, UObject* NewOuter, TMap<UObject*, UObject*>& Copies, int32 Depth = 0)
 	{
-		if (!Source || Copies.Contains(Source))
+		if (!Source || Copies.Contains(Source) || Depth > UPanelWidget::MaxDesignerDepth)
 		{
 			return;
 		}
@@ -78,7 +78,7 @@ namespace
 				if (PanelSlot)
 				{
 					Copies.Add(PanelSlot, NewObject<UPanelSlot>(Copy, PanelSlot->GetClass(), PanelSlot->GetFName(), RF_Transactional, PanelSlot));
-					CopyWidget(PanelSlot->Content, NewOuter, Copies);
+					CopyWidget(PanelSlot->Content, NewOuter, Copies, Depth + 1);
 				}
 			}
 		}

@@ -92,23 +92,26 @@ void UPanelWidget::PostLoad()
 {
 	Super::PostLoad();
 	// Content names its slots and each slot the widget it holds: join them up, dropping what
-	// cannot be a child here (no slot, a slot of another panel, no widget, a widget held twice, one
-	// more child than the panel takes).
+	// cannot be a child here (no slot, a slot of another panel, no widget, a widget of another tree,
+	// a widget held twice, one more child than the panel takes).
 	TArray<UPanelSlot*> Listed = MoveTemp(Slots);
 	Slots.Reset();
 	for (UPanelSlot* PanelSlot : Listed)
 	{
 		if (!PanelSlot || !PanelSlot->IsA(GetSlotClass()) || PanelSlot->GetOuter() != this || !PanelSlot->Content || PanelSlot->Content->Slot
+			|| PanelSlot->Content->GetOuter() != GetOuter()
 			|| Slots.Contains(PanelSlot) || (!bCanHaveMultipleChildren && Slots.Num() > 0))
 		{
 			continue;
 		}
-		bool bLoop = false;
-		for (const UWidget* Ancestor = this; Ancestor && !bLoop; Ancestor = Ancestor->GetParent())
+		// A loop, or a chain of parents too long to follow.
+		bool bRefused = false;
+		int32 Depth = 0;
+		for (const UWidget* Ancestor = this; Ancestor && !bRefused; Ancestor = Ancestor->GetParent())
 		{
-			bLoop = Ancestor == PanelSlot->Content;
+			bRefused = Ancestor == PanelSlot->Content || ++Depth > MaxDesignerDepth;
 		}
-		if (bLoop)
+		if (bRefused)
 		{
 			continue;
 		}

@@ -34,6 +34,10 @@ public:
 
 	virtual void PostLoad() override;
 
+	// Content deeper than this is cut off where it is loaded and copied: a designer tree must not
+	// nest without bound.
+	static constexpr int32 MaxDesignerDepth = 256;
+
 protected:
 	virtual UClass* GetSlotClass() const;
 
