@@ -107,8 +107,11 @@ namespace VeLaunch
 			return;
 		}
 		const FName Name(*FString::FromUtf8(Options.WatchName));
-		for (const auto& [Label, World] : Machines)
+		for (const auto& Machine : Machines)
 		{
+			// Named, not structured bindings: clang 14 lets no lambda capture those.
+			const std::string& Label = Machine.first;
+			UWorld* World = Machine.second;
 			ForEachPlayer(World, [&](int32 Number, const ULocalPlayer* Player) {
 				const FWidgetScreen Screen(Player);
 				const FLaidOutWidget* Watched = Screen.FindByName(Name);
@@ -141,8 +144,11 @@ namespace VeLaunch
 			return false;
 		}
 		bool bOk = true;
-		for (const auto& [Label, World] : Machines)
+		for (const auto& Machine : Machines)
 		{
+			// Named, not structured bindings: clang 14 lets no lambda capture those.
+			const std::string& Label = Machine.first;
+			UWorld* World = Machine.second;
 			ForEachPlayer(World, [&](int32 Number, const ULocalPlayer* Player) {
 				const fs::path File = fs::path(Options.ShotFolder) / (FileLabel(Label) + "-player" + std::to_string(Number) + ".svg");
 				std::ofstream Out(File, std::ios::binary | std::ios::trunc);
