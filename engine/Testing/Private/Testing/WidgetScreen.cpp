@@ -345,35 +345,29 @@ namespace
 		}
 	};
 
-	// Up to two decimals, no trailing zeros: "12", "0.5", "921.6".
-	std::string Number(float Value)
+	// Up to Decimals (at most 3) decimals, no trailing zeros: "12", "0.5", "921.6".
+	std::string Number(float Value, int32 Decimals = 2)
 	{
-		if (std::isfinite(Value) && std::fabs(Value) < 1.0e12f)
+		const int32 Places = FMath::Clamp(Decimals, 0, 3);
+		const long long Scale = Places == 0 ? 1 : (Places == 1 ? 10 : (Places == 2 ? 100 : 1000));
+		if (!std::isfinite(Value) || std::fabs(Value) >= 1.0e12f)
 		{
-			// Most figures of a screen are whole or short: written by hand, they cost a tenth of printf.
-			const long long Hundredths = std::llround((double)Value * 100.0);
-			const unsigned long long Magnitude = (unsigned long long)(Hundredths < 0 ? -Hundredths : Hundredths);
-			std::string Text = (Hundredths < 0 ? "-" : "") + std::to_string(Magnitude / 100);
-			const unsigned Fraction = (unsigned)(Magnitude % 100);
-			if (Fraction != 0)
-			{
-				Text += '.';
-				Text += char('0' + Fraction / 10);
-				if (Fraction % 10 != 0) Text += char('0' + Fraction % 10);
-			}
-			return Text;
+			char Buffer[32];
+			std::snprintf(Buffer, sizeof(Buffer), "%g", Value);
+			return Buffer;
 		}
-		char Buffer[32];
-		std::snprintf(Buffer, sizeof(Buffer), "%.2f", Value);
-		std::string Text = Buffer;
-		while (!Text.empty() && Text.back() == '0') Text.pop_back();
-		if (!Text.empty() && Text.back() == '.') Text.pop_back();
-		return Text == "-0" ? "0" : Text;
+		// Written by hand: most figures of a screen are whole or short, and printf costs ten times this.
+		const long long Scaled = std::llround((double)Value * (double)Scale);
+		const unsigned long long Magnitude = (unsigned long long)(Scaled < 0 ? -Scaled : Scaled);
+		std::string Text = (Scaled < 0 ? "-" : "") + std::to_string(Magnitude / Scale);
+		std::string Fraction = std::to_string(Magnitude % Scale + Scale).substr(1);
+		while (!Fraction.empty() && Fraction.back() == '0') Fraction.pop_back();
+		return Fraction.empty() ? Text : Text + "." + Fraction;
 	}
 
 	std::string Colour(const FLinearColor& C)
 	{
-		return "(" + Number(C.R) + ", " + Number(C.G) + ", " + Number(C.B) + ", " + Number(C.A) + ")";
+		return "(" + Number(C.R, 3) + ", " + Number(C.G, 3) + ", " + Number(C.B, 3) + ", " + Number(C.A, 3) + ")";
 	}
 
 	const char* VisibilityName(ESlateVisibility Visibility)
