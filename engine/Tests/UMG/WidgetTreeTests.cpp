@@ -5,7 +5,9 @@
 #include "Components/CanvasPanel.h"
 #include "Components/CanvasPanelSlot.h"
 #include "Components/VerticalBoxSlot.h"
+#include "Engine/Font.h"
 #include "Engine/World.h"
+#include "Styling/CoreStyle.h"
 #include "Stats/Stats.h"
 #include "Tickable.h"
 #include "UObject/SoftObjectPtr.h"
@@ -187,4 +189,21 @@ TEST(WidgetTick, OnlyWidgetsOnAScreenTickAfterTheWorldsAndTickablesUnlessCollaps
 	World.Test->Tick();
 	EXPECT_EQ(Shown->Ticks, Before) << "off the screen";
 	EXPECT_EQ(Under->Ticks, 1 + (int32)UE_ARRAY_COUNT(Cases) + 1);
+}
+
+TEST(EngineContent, TheEngineFontIsThereWithItsTwoTypefaces)
+{
+	FPlayersWorld World;
+	const UFont* Font = LoadObject<UFont>(nullptr, TEXT("/Engine/EngineFonts/Roboto.Roboto"));
+	ASSERT_NE(Font, nullptr) << "test worlds mount the engine's content";
+	EXPECT_TRUE(Font->HasTypeface(TEXT("Regular")));
+	EXPECT_TRUE(Font->HasTypeface(TEXT("Bold")));
+	EXPECT_FALSE(Font->HasTypeface(TEXT("Italic")));
+	const FSlateFontInfo Info(Font, 12, TEXT("Bold"));
+	EXPECT_EQ(Info.FontObject, Font);
+	EXPECT_EQ(Info.OutlineSettings.OutlineSize, 0);
+	const FSlateFontInfo Default = FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 11);
+	EXPECT_EQ(Default.FontObject, nullptr);
+	EXPECT_EQ(Default.TypefaceFontName, FName(TEXT("Regular")));
+	EXPECT_EQ(Default.Size, 11.0f);
 }
