@@ -3,6 +3,16 @@
 #include "Collision/CollisionGeometry.h"
 #include "Engine/CollisionProfile.h"
 
+namespace
+{
+	// The cell of a grid coordinate, clamped as a float first: a coordinate far
+	// off the grid does not fit an int.
+	int32 CellAt(float Local, int32 SizeQuads)
+	{
+		return FMath::Clamp(FMath::FloorToInt(FMath::Clamp(Local, 0.f, float(SizeQuads))), 0, SizeQuads - 1);
+	}
+}
+
 ULandscapeHeightfieldCollisionComponent::ULandscapeHeightfieldCollisionComponent()
 {
 	CollisionSizeQuads = 0;
@@ -102,7 +112,7 @@ bool ULandscapeHeightfieldCollisionComponent::GetCollisionItemBox(int32 Item, FC
 bool ULandscapeHeightfieldCollisionComponent::IntersectCollisionItemSegment(int32 Item, const FVector& Start, const FVector& End,
                                                                             FCollisionSegmentHit& OutHit) const
 {
-	if (!IsHeightfieldValid())
+	if (!IsHeightfieldValid() || Start.ContainsNaN() || End.ContainsNaN())
 	{
 		return false;
 	}
@@ -111,6 +121,11 @@ bool ULandscapeHeightfieldCollisionComponent::IntersectCollisionItemSegment(int3
 	// there and triangles tested in world space.
 	const FVector LocalStart = ToWorld.InverseTransformPosition(Start);
 	const FVector LocalDelta = ToWorld.InverseTransformPosition(End) - LocalStart;
+	// A segment the grid's scale takes past the float range has no cells to walk.
+	if (LocalStart.ContainsNaN() || LocalDelta.ContainsNaN())
+	{
+		return false;
+	}
 	const float Size = float(CollisionSizeQuads);
 
 	// Clip to the grid's footprint.
@@ -147,8 +162,8 @@ bool ULandscapeHeightfieldCollisionComponent::IntersectCollisionItemSegment(int3
 	// Walk the cells the segment's footprint crosses, nearest first.
 	const float EnterX = S[0] + D[0] * T0;
 	const float EnterY = S[1] + D[1] * T0;
-	int32 CellX = FMath::Clamp(FMath::FloorToInt(EnterX), 0, CollisionSizeQuads - 1);
-	int32 CellY = FMath::Clamp(FMath::FloorToInt(EnterY), 0, CollisionSizeQuads - 1);
+	int32 CellX = CellAt(EnterX, CollisionSizeQuads);
+	int32 CellY = CellAt(EnterY, CollisionSizeQuads);
 	const int32 StepX = D[0] > 0.f ? 1 : -1;
 	const int32 StepY = D[1] > 0.f ? 1 : -1;
 	const bool bMovesX = FMath::Abs(D[0]) >= 1.e-9f;
@@ -217,7 +232,7 @@ bool ULandscapeHeightfieldCollisionComponent::IntersectCollisionItemSegment(int3
 
 bool ULandscapeHeightfieldCollisionComponent::OverlapCollisionItemBox(int32 Item, const FCollisionOrientedBox& Box) const
 {
-	if (!IsHeightfieldValid())
+	if (!IsHeightfieldValid() || Box.ContainsNaN())
 	{
 		return false;
 	}
@@ -228,6 +243,10 @@ bool ULandscapeHeightfieldCollisionComponent::OverlapCollisionItemBox(int32 Item
 	for (int32 Corner = 0; Corner < 8; ++Corner)
 	{
 		const FVector Local = ToWorld.InverseTransformPosition(Box.GetCorner(Corner));
+		if (Local.ContainsNaN())
+		{
+			return false;
+		}
 		LocalMin = LocalMin.ComponentMin(Local);
 		LocalMax = LocalMax.ComponentMax(Local);
 	}
@@ -236,10 +255,10 @@ bool ULandscapeHeightfieldCollisionComponent::OverlapCollisionItemBox(int32 Item
 	{
 		return false;
 	}
-	const int32 MinX = FMath::Clamp(FMath::FloorToInt(LocalMin.X), 0, CollisionSizeQuads - 1);
-	const int32 MaxX = FMath::Clamp(FMath::FloorToInt(LocalMax.X), 0, CollisionSizeQuads - 1);
-	const int32 MinY = FMath::Clamp(FMath::FloorToInt(LocalMin.Y), 0, CollisionSizeQuads - 1);
-	const int32 MaxY = FMath::Clamp(FMath::FloorToInt(LocalMax.Y), 0, CollisionSizeQuads - 1);
+	const int32 MinX = CellAt(LocalMin.X, CollisionSizeQuads);
+	const int32 MaxX = CellAt(LocalMax.X, CollisionSizeQuads);
+	const int32 MinY = CellAt(LocalMin.Y, CollisionSizeQuads);
+	const int32 MaxY = CellAt(LocalMax.Y, CollisionSizeQuads);
 	for (int32 Y = MinY; Y <= MaxY; ++Y)
 	{
 		for (int32 X = MinX; X <= MaxX; ++X)

@@ -3,6 +3,8 @@
 #include "Components/StaticMeshComponent.h"
 #include "Engine/CollisionProfile.h"
 
+#include <limits>
+
 namespace
 {
 	using VeTest::FPhysicalWorldTest;
@@ -122,6 +124,62 @@ namespace
 		                                            FCollisionObjectQueryParams(ECC_WorldDynamic), Thin));
 		ASSERT_EQ(Overlaps.Num(), 2);
 		EXPECT_EQ(Overlaps[0].GetComponent(), Crate);
+	}
+
+	// Ends past the float range (a field scaled to 1e38 tracing for its ground) make
+	// NaN in every shape's arithmetic: it is no hit, and no cell of a grid.
+	TEST_F(CollisionShapeTest, QueriesWithPartsPastTheFloatRangeFindNothing)
+	{
+		AddRidge();
+		AddBox(FVector(150.f, 150.f, 100.f), FVector(20.f));
+		AActor* Owner = World->SpawnActor<AActor>();
+		AddComponent<UStaticMeshComponent>(Owner, FTransform(FVector(250.f, 150.f, 100.f)))->SetStaticMesh(MakeMesh(FVector(-20.f), FVector(20.f)));
+		UStaticMeshComponent* Vast = AddComponent<UStaticMeshComponent>(World->SpawnActor<AActor>(), FTransform(FQuat::Identity, FVector(0.f), FVector(1e38f)));
+		Vast->SetStaticMesh(MakeMesh(FVector(-50.f), FVector(50.f)));
+
+		const float Inf = std::numeric_limits<float>::infinity();
+		const float NaN = std::numeric_limits<float>::quiet_NaN();
+		struct FCase
+		{
+			const char* What;
+			FVector Start;
+			FVector End;
+		};
+		const FCase Cases[] = {
+			{"start at +inf height", FVector(150.f, 150.f, Inf), FVector(150.f, 150.f, -1000.f)},
+			{"start at -inf across the grid", FVector(-Inf, 150.f, 100.f), FVector(1000.f, 150.f, 100.f)},
+			{"end at inf on every axis", FVector(150.f, 150.f, 1000.f), FVector(Inf, Inf, -Inf)},
+			{"NaN start", FVector(NaN, 150.f, 1000.f), FVector(150.f, 150.f, -1000.f)},
+		};
+		for (const FCase& Case : Cases)
+		{
+			FHitResult Hit;
+			EXPECT_FALSE(World->LineTraceSingleByChannel(Hit, Case.Start, Case.End, ECC_Visibility))
+				<< Case.What << ": hit " << TCHAR_TO_UTF8(*GetNameSafe(Hit.GetComponent()));
+		}
+
+		FCollisionObjectQueryParams Any(ECC_WorldStatic);
+		Any.AddObjectTypesToQuery(ECC_WorldDynamic);
+		TArray<FOverlapResult> Overlaps;
+		EXPECT_FALSE(World->OverlapMultiByObjectType(Overlaps, FVector(NaN, 150.f, 100.f), FQuat::Identity, Any, FCollisionShape::MakeBox(FVector(50.f))));
+		EXPECT_FALSE(World->OverlapMultiByObjectType(Overlaps, FVector(150.f, 150.f, 100.f), FQuat::Identity, Any, FCollisionShape::MakeBox(FVector(Inf))));
+
+		// A finite box far wider than the grid still finds the cells it covers: a thin
+		// slab at the ridge's height meets only the ridge, far from the grid's first cell.
+		ASSERT_TRUE(World->OverlapMultiByObjectType(Overlaps, FVector(0.f, 0.f, 280.f), FQuat::Identity, Any,
+		                                            FCollisionShape::MakeBox(FVector(1e30f, 1e30f, 10.f))));
+		ASSERT_EQ(Overlaps.Num(), 1);
+		EXPECT_TRUE(Overlaps[0].GetActor()->IsA<ALandscape>());
+
+		// The shape tests themselves.
+		const FCollisionOrientedBox Unit(FVector(0.f), FQuat::Identity, FVector(1.f));
+		FCollisionSegmentHit SegmentHit;
+		EXPECT_FALSE(CollisionGeometry::SegmentBox(FVector(NaN), FVector(0.f), Unit, SegmentHit));
+		float Time = 0.f;
+		EXPECT_FALSE(CollisionGeometry::SegmentTriangle(FVector(0.f, 0.f, Inf), FVector(0.f, 0.f, -1.f), FVector(-5.f, -5.f, 0.f), FVector(5.f, -5.f, 0.f),
+		                                                FVector(0.f, 5.f, 0.f), Time));
+		EXPECT_FALSE(CollisionGeometry::BoxesIntersect(Unit, FCollisionOrientedBox(FVector(0.f), FQuat::Identity, FVector(NaN))));
+		EXPECT_FALSE(CollisionGeometry::TriangleIntersectsBox(FVector(NaN), FVector(1.f, 0.f, 0.f), FVector(0.f, 1.f, 0.f), Unit));
 	}
 
 	TEST(CollisionGeometry, SeparatingAxesCatchBoxesWhoseBoundsOverlap)

@@ -62,8 +62,17 @@ void FCollisionOrientedBox::GetAxisAlignedBounds(FVector& OutMin, FVector& OutMa
 
 bool CollisionGeometry::SegmentBox(const FVector& Start, const FVector& End, const FCollisionOrientedBox& Box, FCollisionSegmentHit& OutHit)
 {
+	if (Start.ContainsNaN() || End.ContainsNaN() || Box.ContainsNaN())
+	{
+		return false;
+	}
 	const FVector LocalStart = Box.Rotation.UnrotateVector(Start - Box.Center);
 	const FVector LocalDelta = Box.Rotation.UnrotateVector(End - Start);
+	// Finite ends far apart can still overflow.
+	if (LocalStart.ContainsNaN() || LocalDelta.ContainsNaN())
+	{
+		return false;
+	}
 
 	const bool bInside = FMath::Abs(LocalStart.X) <= Box.HalfExtent.X && FMath::Abs(LocalStart.Y) <= Box.HalfExtent.Y &&
 	                     FMath::Abs(LocalStart.Z) <= Box.HalfExtent.Z;
@@ -139,6 +148,12 @@ bool CollisionGeometry::SegmentTriangle(const FVector& Start, const FVector& End
 	const FVector Dir = End - Start;
 	const FVector E1 = B - A;
 	const FVector E2 = C - A;
+	const FVector S = Start - A;
+	// Also catches finite ends whose difference overflows.
+	if (Dir.ContainsNaN() || E1.ContainsNaN() || E2.ContainsNaN() || S.ContainsNaN())
+	{
+		return false;
+	}
 	const FVector P = FVector::CrossProduct(Dir, E2);
 	const float Det = FVector::DotProduct(E1, P);
 	const float Scale = E1.Size() * E2.Size() * Dir.Size();
@@ -147,7 +162,6 @@ bool CollisionGeometry::SegmentTriangle(const FVector& Start, const FVector& End
 		return false;
 	}
 	const float InvDet = 1.f / Det;
-	const FVector S = Start - A;
 	const float U = FVector::DotProduct(S, P) * InvDet;
 	if (U < -EdgeTolerance || U > 1.f + EdgeTolerance)
 	{
@@ -170,6 +184,10 @@ bool CollisionGeometry::SegmentTriangle(const FVector& Start, const FVector& End
 
 bool CollisionGeometry::BoxesIntersect(const FCollisionOrientedBox& BoxA, const FCollisionOrientedBox& BoxB)
 {
+	if (BoxA.ContainsNaN() || BoxB.ContainsNaN())
+	{
+		return false;
+	}
 	const FVector AxesA[3] = {BoxA.Rotation.RotateVector(FVector(1.f, 0.f, 0.f)), BoxA.Rotation.RotateVector(FVector(0.f, 1.f, 0.f)),
 	                          BoxA.Rotation.RotateVector(FVector(0.f, 0.f, 1.f))};
 	const FVector AxesB[3] = {BoxB.Rotation.RotateVector(FVector(1.f, 0.f, 0.f)), BoxB.Rotation.RotateVector(FVector(0.f, 1.f, 0.f)),
@@ -236,6 +254,11 @@ bool CollisionGeometry::TriangleIntersectsBox(const FVector& A, const FVector& B
 	const FVector V1 = Box.Rotation.UnrotateVector(B - Box.Center);
 	const FVector V2 = Box.Rotation.UnrotateVector(C - Box.Center);
 	const FVector& H = Box.HalfExtent;
+	// Also catches finite corners whose distance from the box overflows.
+	if (V0.ContainsNaN() || V1.ContainsNaN() || V2.ContainsNaN() || H.ContainsNaN())
+	{
+		return false;
+	}
 
 	for (int32 Axis = 0; Axis < 3; ++Axis)
 	{

@@ -22,6 +22,8 @@ struct ENGINE_API FCollisionOrientedBox
 
 	// Corner I (0..7) in world space.
 	FVector GetCorner(int32 Index) const;
+	// True when any part is NaN or infinite: such a box touches nothing.
+	bool ContainsNaN() const { return Center.ContainsNaN() || Rotation.ContainsNaN() || HalfExtent.ContainsNaN(); }
 	// Axis-aligned bounds of the box.
 	void GetAxisAlignedBounds(FVector& OutMin, FVector& OutMax) const;
 };
@@ -36,6 +38,8 @@ struct FCollisionSegmentHit
 	bool bStartInside = false;
 };
 
+// A segment, box or triangle with a NaN or infinite part meets nothing: every
+// comparison with NaN is false, which would otherwise read as a hit.
 namespace CollisionGeometry
 {
 	// Segment Start..End against a solid box.
