@@ -200,10 +200,20 @@ namespace
 		const TCHAR* Refusal;
 	};
 
+	struct FMetaPair
+	{
+		const TCHAR* Key;
+		const TCHAR* Value;
+	};
+
 	template <class T>
-	void ExpectNumbers(const char* Type, std::initializer_list<FNumberCase> Cases)
+	void ExpectNumbers(const char* Type, std::initializer_list<FNumberCase> Cases, std::initializer_list<FMetaPair> Meta = {})
 	{
 		FProperty* P = UE::CoreUObject::CreateProperty<T>(FFieldVariant(), FName(TEXT("Number")), 0, CPF_None);
+		for (const FMetaPair& M : Meta)
+		{
+			P->SetMetaData(FName(M.Key), M.Value);
+		}
 		for (const FNumberCase& C : Cases)
 		{
 			T Value{};
@@ -236,4 +246,16 @@ TEST(PropertyText, NumbersTheTypeCannotHoldAreBadNumbers)
 	ExpectNumbers<uint32>("uint32", {{TEXT("4294967296"), TEXT("4294967295")}});
 	ExpectNumbers<int64>("int64", {{TEXT("9223372036854775808"), TEXT("9223372036854775807")}});
 	ExpectNumbers<uint64>("uint64", {{TEXT("18446744073709551616"), TEXT("18446744073709551615")}, {TEXT("18446744073709551615"), TEXT("")}});
+}
+
+// ClampMin/ClampMax bound what text may set, bounds included; slider ranges bound nothing.
+TEST(PropertyText, NumbersPastTheirClampMetadataAreBadNumbers)
+{
+	ExpectNumbers<float>("float, at least 0", {{TEXT("-0.5"), TEXT("less than 0")}, {TEXT("0"), TEXT("")}, {TEXT("1e38"), TEXT("")}},
+						 {{TEXT("ClampMin"), TEXT("0")}});
+	ExpectNumbers<float>("float, 0 to 1", {{TEXT("1.5"), TEXT("outside 0 to 1")}, {TEXT("-1"), TEXT("outside 0 to 1")}, {TEXT("1"), TEXT("")}},
+						 {{TEXT("ClampMin"), TEXT("0")}, {TEXT("ClampMax"), TEXT("1")}});
+	ExpectNumbers<int32>("int32, at most 10", {{TEXT("11"), TEXT("more than 10")}, {TEXT("-5"), TEXT("")}}, {{TEXT("ClampMax"), TEXT("10")}});
+	ExpectNumbers<double>("slider range", {{TEXT("-1e300"), TEXT("")}}, {{TEXT("UIMin"), TEXT("0")}, {TEXT("UIMax"), TEXT("1")}});
+	ExpectNumbers<int32>("a bound that is no number", {{TEXT("-5"), TEXT("")}}, {{TEXT("ClampMin"), TEXT("zero")}});
 }

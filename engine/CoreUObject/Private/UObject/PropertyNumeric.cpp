@@ -128,6 +128,33 @@ namespace
 		}
 	}
 
+	bool ReadClampBound(const FProperty& Property, const FName& Key, double& Out)
+	{
+		return Property.HasMetaData(Key) && ParseNumber(Property.GetMetaData(Key).TrimStartAndEnd(), Out) == ENumberParse::Ok;
+	}
+
+	// ClampMin/ClampMax metadata bound what text may set: a value past them is a bad
+	// number, so the property keeps what it had. A bound that is not a number bounds nothing.
+	bool IsOutsideClampRange(const FProperty& Property, double Value, FString& OutReason)
+	{
+		static const FName ClampMinKey(TEXT("ClampMin"));
+		static const FName ClampMaxKey(TEXT("ClampMax"));
+		double Min = 0.0;
+		double Max = 0.0;
+		const bool bMin = ReadClampBound(Property, ClampMinKey, Min);
+		const bool bMax = ReadClampBound(Property, ClampMaxKey, Max);
+		if ((!bMin || Value >= Min) && (!bMax || Value <= Max))
+		{
+			return false;
+		}
+		const FString MinText = Property.GetMetaData(ClampMinKey).TrimStartAndEnd();
+		const FString MaxText = Property.GetMetaData(ClampMaxKey).TrimStartAndEnd();
+		OutReason = bMin && bMax ? FString::Printf(TEXT("bad number (outside %s to %s)"), *MinText, *MaxText)
+		            : bMin       ? FString::Printf(TEXT("bad number (less than %s)"), *MinText)
+		                         : FString::Printf(TEXT("bad number (more than %s)"), *MaxText);
+		return true;
+	}
+
 	template <class T>
 	FString OutOfRangeReason()
 	{
@@ -183,6 +210,12 @@ const TCHAR* TProperty_Numeric<T>::ImportText_Internal(const TCHAR* Buffer, void
 	if (Parsed != ENumberParse::Ok)
 	{
 		this->ReportImportError(ErrorText, Buffer, Parsed == ENumberParse::OutOfRange ? *OutOfRangeReason<T>() : TEXT("bad number"));
+		return nullptr;
+	}
+	FString OutsideReason;
+	if (IsOutsideClampRange(*this, (double)V, OutsideReason))
+	{
+		this->ReportImportError(ErrorText, Buffer, *OutsideReason);
 		return nullptr;
 	}
 	if (std::is_floating_point_v<T> && (*End == TEXT('f') || *End == TEXT('F')))
