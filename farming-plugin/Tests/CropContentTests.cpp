@@ -5,13 +5,17 @@
 #include "Content/TextAssetLoader.h"
 #include "Engine/StaticMesh.h"
 #include "FarmTestKit.h"
+#include "Misc/OutputDevice.h"
 #include "Misc/PackageName.h"
 #include "Sound/SoundBase.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -41,6 +45,17 @@ namespace
 		}
 
 		const UVellmoraFarmSettings* Settings = nullptr;
+	};
+
+	struct FContentWarnings : public FOutputDevice
+	{
+		TArray<FString> Lines;
+		FContentWarnings() { GLog->AddOutputDevice(this); }
+		~FContentWarnings() { GLog->RemoveOutputDevice(this); }
+		virtual void Serialize(const TCHAR* V, ELogVerbosity::Type Verbosity, const FName&) override
+		{
+			if ((Verbosity & ELogVerbosity::VerbosityMask) == ELogVerbosity::Warning) Lines.Add(FString(V));
+		}
 	};
 }
 
@@ -169,5 +184,45 @@ TEST_F(CropContent, MissingCropDatabaseLoadsAsNull)
 {
 	const TSoftObjectPtr<UVellmoraCropDatabase> Missing(UVellmoraFarmSettings::MakeAssetPath(TEXT("Data"), TEXT("DA_NoSuchDatabase")));
 	EXPECT_EQ(Missing.LoadSynchronous(), nullptr);
+	FTextAssetLoader::ClearLoadErrors();
+}
+
+// Values a crop cannot have are told like bad numbers, naming the asset and line, also when the
+// crop comes through the database the settings name; the crop loads with its defaults there.
+TEST_F(CropContent, ValuesOutOfTheirRangeAreToldOnceNamingTheCropAsset)
+{
+	const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("vellmora-crop-range-" + std::to_string(::getpid()));
+	std::filesystem::create_directories(Dir);
+	std::ofstream(Dir / "DA_RangeCrops.vasset") << "Begin Object Class=/Script/VellmoraFarming.VellmoraCropDatabase Name=\"DA_RangeCrops\"\n"
+		"   +Crops=/VellmoraRange/DA_Crop_Negative.DA_Crop_Negative\n"
+		"End Object\n";
+	std::ofstream(Dir / "DA_Crop_Negative.vasset") << "Begin Object Class=/Script/VellmoraFarming.VellmoraCropDefinition Name=\"DA_Crop_Negative\"\n"
+		"   SeedItemId=NegativeSeed\n"
+		"   GrowthHours=-12\n"
+		"   +Yields=(ItemId=Negative,Chance=1.5)\n"
+		"   RegrowFromGrowth=0.5\n"
+		"End Object\n";
+	FPackageName::RegisterMountPoint(TEXT("/VellmoraRange/"), FString::FromUtf8(Dir.string().c_str()) + TEXT("/"));
+
+	FScopedFarmSettings Scoped;
+	Scoped->CropDatabase = TSoftObjectPtr<UVellmoraCropDatabase>(FSoftObjectPath(TEXT("/VellmoraRange/DA_RangeCrops.DA_RangeCrops")));
+	FContentWarnings Warnings;
+	const UVellmoraCropDatabase* Database = Scoped->CropDatabase.LoadSynchronous();
+	ASSERT_NE(Database, nullptr);
+	ASSERT_EQ(Database->Crops.Num(), 1);
+	const UVellmoraCropDefinition* Crop = Database->Crops[0];
+	ASSERT_NE(Crop, nullptr);
+	EXPECT_EQ(Crop->GrowthHours, GetDefault<UVellmoraCropDefinition>()->GrowthHours);
+	EXPECT_TRUE(Crop->Yields.IsEmpty());
+	EXPECT_EQ(Crop->RegrowFromGrowth, 0.5f) << "the lines after a bad one still load";
+
+	const FString Joined = FString::Join(Warnings.Lines, TEXT("\n"));
+	ASSERT_EQ(Warnings.Lines.Num(), 2) << Utf8(Joined);
+	EXPECT_TRUE(Warnings.Lines[0].Contains(TEXT("DA_Crop_Negative.vasset:3")) && Warnings.Lines[0].Contains(TEXT("GrowthHours"))
+		&& Warnings.Lines[0].Contains(TEXT("less than 0"))) << Utf8(Joined);
+	EXPECT_TRUE(Warnings.Lines[1].Contains(TEXT("DA_Crop_Negative.vasset:4")) && Warnings.Lines[1].Contains(TEXT("outside 0 to 1"))) << Utf8(Joined);
+
+	FPackageName::UnRegisterMountPoint(TEXT("/VellmoraRange/"), FString::FromUtf8(Dir.string().c_str()) + TEXT("/"));
+	std::filesystem::remove_all(Dir);
 	FTextAssetLoader::ClearLoadErrors();
 }

@@ -23,11 +23,11 @@ struct VELLMORAFARMING_API FVellmoraCropStage
 	FVector Scale = FVector(1.0f, 1.0f, 1.0f);
 
 	// Growth (0..1) at which the stage begins.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop", meta = (ClampMin = "0", ClampMax = "1"))
 	float StartsAt = 0.0f;
 
 	// Fraction of Scale the mesh starts the stage at, growing to the full Scale.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop", meta = (ClampMin = "0", ClampMax = "1"))
 	float GrowFromScale = 0.8f;
 };
 
@@ -39,14 +39,14 @@ struct VELLMORAFARMING_API FVellmoraCropYield
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
 	FName ItemId;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop", meta = (ClampMin = "0"))
 	int32 MinCount = 1;
 
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop", meta = (ClampMin = "0"))
 	int32 MaxCount = 1;
 
 	// Chance 0..1 that the row gives anything.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop")
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|Crop", meta = (ClampMin = "0", ClampMax = "1"))
 	float Chance = 1.0f;
 
 	// The row applies only at this quality or better.
@@ -117,14 +117,14 @@ public:
 	bool bNeedsTilledSoil = true;
 
 	// Minimum distance in cells to other planted crops.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Planting")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Planting", meta = (ClampMin = "0"))
 	int32 SpacingCells = 0;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Planting")
 	TArray<FName> AllowedBiomes;
 
 	// Farm hours from planting to ripe under ideal conditions.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Growth")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Growth", meta = (ClampMin = "0"))
 	float GrowthHours = 48.0f;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Growth")
@@ -158,7 +158,7 @@ public:
 	float WaterUse = 1.0f;
 
 	// 0 = never.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Water")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Water", meta = (ClampMin = "0"))
 	float WitherAfterDryHours = 30.0f;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
@@ -175,14 +175,14 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
 	bool bMultiHarvest = false;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest", meta = (ClampMin = "0"))
 	float RegrowHours = 24.0f;
 
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest", meta = (ClampMin = "0", ClampMax = "1"))
 	float RegrowFromGrowth = 0.7f;
 
 	// 0 = unlimited.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest", meta = (ClampMin = "0"))
 	int32 MaxHarvests = 0;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
@@ -192,7 +192,7 @@ public:
 	float FertilityUse = 0.1f;
 
 	// 0 = never.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest", meta = (ClampMin = "0"))
 	float RotAfterRipeHours = 72.0f;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Harvest")
@@ -206,7 +206,7 @@ public:
 	bool bRandomYaw = true;
 
 	// Each plant's size varies by up to plus or minus this fraction.
-	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Visuals")
+	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Visuals", meta = (ClampMin = "0", ClampMax = "1"))
 	float RandomScale = 0.08f;
 
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Vellmora Farming|Crop|Visuals")
