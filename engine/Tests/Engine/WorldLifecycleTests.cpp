@@ -265,3 +265,25 @@ TEST(WorldSubsystems, AreCreatedForGameEditorAndPlayInEditorWorldsOnly)
 	// Without an engine there is no world from a context: callers get null.
 	EXPECT_EQ(GEngine, nullptr);
 }
+
+// A world already destroyed still names its context, and a game instance shut down after its world
+// is collected without the engine keeping a pointer to it: the engine's frame reaches every context's
+// game instance, so a dangling one would be read on the next tick.
+TEST(WorldContexts, ADestroyedWorldTakesItsContextAndTheEngineFrameSurvivesCollection)
+{
+	FTestWorld Session;
+	UGameInstance* Instance = NewObject<UGameInstance>(GEngine, UGameInstance::StaticClass());
+	Instance->InitializeForWorldType(EWorldType::Game);
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("ContextProbe")), nullptr, true, Instance);
+	Instance->GetWorldContext()->SetCurrentWorld(World);
+	const int32 Before = GEngine->GetWorldContexts().Num();
+
+	World->DestroyWorld(false, EEndPlayReason::Quit);
+	GEngine->DestroyWorldContext(World);
+	EXPECT_EQ(GEngine->GetWorldContexts().Num(), Before - 1);
+	EXPECT_EQ(GEngine->GetWorldContextFromGameInstance(Instance), nullptr);
+
+	Instance->Shutdown();
+	CollectGarbage(RF_NoFlags);
+	GEngine->Tick(1.f / 30.f);
+}

@@ -1,4 +1,5 @@
 #include "Engine/Engine.h"
+#include "UObject/GCObject.h"
 #include "Engine/World.h"
 #include "Engine/Level.h"
 #include "Engine/GameInstance.h"
@@ -62,6 +63,15 @@ UWorld* UEngine::GetWorldFromContextObject(const UObject* Object, EGetWorldError
 	return World;
 }
 
+void UEngine::AddReferencedObjectsVirtual(FReferenceCollector& Collector)
+{
+	Super::AddReferencedObjectsVirtual(Collector);
+	for (FWorldContext* Context : WorldContexts)
+	{
+		Collector.AddReferencedObject(Context->OwningGameInstance, this);
+	}
+}
+
 FWorldContext& UEngine::CreateNewWorldContext(EWorldType::Type WorldType)
 {
 	FWorldContext* Context = new FWorldContext();
@@ -75,7 +85,8 @@ void UEngine::DestroyWorldContext(UWorld* InWorld)
 {
 	for (int32 Index = 0; Index < WorldContexts.Num(); ++Index)
 	{
-		if (WorldContexts[Index]->World() == InWorld)
+		// A world being destroyed is pending kill, which the plain World() hides.
+		if (WorldContexts[Index]->ThisCurrentWorld.Get(true) == InWorld)
 		{
 			if (UGameInstance* GameInstance = WorldContexts[Index]->OwningGameInstance)
 			{

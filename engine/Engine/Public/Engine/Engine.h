@@ -33,6 +33,8 @@ struct ENGINE_API FWorldContext
 	void SetCurrentWorld(UWorld* World) { ThisCurrentWorld = World; }
 
 private:
+	// The engine still finds the context of a world that is already being destroyed.
+	friend class UEngine;
 	TWeakObjectPtr<UWorld> ThisCurrentWorld;
 };
 
@@ -53,6 +55,8 @@ public:
 	// and shuts the game instances down.
 	virtual void PreExit();
 	virtual void Tick(float DeltaSeconds);
+	// A context keeps its game instance: nothing may collect what the frame still reaches.
+	virtual void AddReferencedObjectsVirtual(FReferenceCollector& Collector) override;
 
 	UWorld* GetWorldFromContextObject(const UObject* Object, EGetWorldErrorMode ErrorMode) const;
 	UWorld* GetWorldFromContextObjectChecked(const UObject* Object) const { return GetWorldFromContextObject(Object, EGetWorldErrorMode::Assert); }
