@@ -50,6 +50,8 @@ class VELLMORAFARMING_API UVellmoraFarmFeedbackComponent : public USceneComponen
 {
 	GENERATED_BODY()
 
+	friend class FVellmoraFarmFeedbackComponentTestAccess;
+
 public:
 	UVellmoraFarmFeedbackComponent();
 
@@ -78,6 +80,10 @@ protected:
 private:
 	// The pool of one burst type, made on first use; null when its mesh does not load.
 	UInstancedStaticMeshComponent* GetBurstPool(int32 Burst);
+	// The drops of a water feedback, each a burst of its own at a scattered point of the spray.
+	void SprayWater(const FVector& Location, const AActor* Instigator);
+	void TickPieces(float DeltaTime);
+	void TickPops(float DeltaTime);
 
 	// One instanced-mesh pool per burst type, indexed by the burst value; entries may be null.
 	UPROPERTY(Transient)
