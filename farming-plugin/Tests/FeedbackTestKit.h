@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Engine/World.h"
+#include "EngineUtils.h"
 #include "FarmTestKit.h"
 #include "Testing/EffectsRecorder.h"
 #include "Testing/TestWorld.h"
@@ -28,6 +29,17 @@ public:
 namespace FeedbackTest
 {
 	using Access = FVellmoraFarmFeedbackComponentTestAccess;
+
+	// What a machine sees of an actor it has one of; null before it arrives.
+	template <class TActor>
+	TActor* FirstActorOf(UWorld* World)
+	{
+		for (TActorIterator<TActor> It(World); It; ++It)
+		{
+			return *It;
+		}
+		return nullptr;
+	}
 
 	// The pieces of one burst type.
 	inline int32 CountPieces(UVellmoraFarmFeedbackComponent* Feedback, EVellmoraFarmBurst Burst)

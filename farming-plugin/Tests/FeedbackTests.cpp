@@ -530,13 +530,7 @@ TEST(FeedbackMachines, PlaysWhereSomeoneWatches)
 		UVellmoraFarmFeedbackComponent::PlayFeedbackAtLocation(World, EVellmoraFarmFeedback::Till, Where, nullptr);
 		return FString::Printf(TEXT("sounds=%d pieces=%d pops=%d"), SoundsIn(World), Access::Pieces(Feedback).Num(), Access::Pops(Feedback).Num());
 	};
-	const auto ManagerIn = [](UWorld* World) -> AVellmoraFarmManager* {
-		for (TActorIterator<AVellmoraFarmManager> It(World); It; ++It)
-		{
-			return *It;
-		}
-		return nullptr;
-	};
+	const auto ManagerIn = [](UWorld* World) { return FirstActorOf<AVellmoraFarmManager>(World); };
 
 	for (const bool bDedicated : {false, true})
 	{

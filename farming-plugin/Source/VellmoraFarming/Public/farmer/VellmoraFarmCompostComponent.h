@@ -2,9 +2,14 @@
 
 #include "CoreMinimal.h"
 #include "Components/SceneComponent.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+#include "core/VellmoraFarmTypes.h"
 #include "VellmoraFarmCompostComponent.generated.h"
 
 class APawn;
+class AVellmoraFarmManager;
+class UVellmoraFarmerComponent;
+struct FVellmoraFarmWaterSaveData;
 
 // A compost bin: every ItemsPerCompost compostable items turn into one unit of compost over
 // HoursPerCompost farm hours. The server keeps the state; it is replicated for prompts and the card.
@@ -12,6 +17,10 @@ UCLASS(ClassGroup = (Farming), meta = (BlueprintSpawnableComponent))
 class VELLMORAFARMING_API UVellmoraFarmCompostComponent : public USceneComponent
 {
 	GENERATED_BODY()
+
+	// Saving and loading read and restore the contents.
+	friend class UVellmoraFarmingLibrary;
+	friend class FVellmoraFarmObjectsTestAccess;
 
 public:
 	UVellmoraFarmCompostComponent();
@@ -60,6 +69,12 @@ public:
 	UFUNCTION(BlueprintCallable, Category = "Vellmora Farming|Compost")
 	void VellmoraInteract(APawn* Interactor);
 
+	// Server: the contents of a parked or saved record, made safe for this bin (numbers that are not
+	// finite read 0; ready units at most MaxStored, items inside at most what the capacity rule lets
+	// in beside them; progress 0..1), composting on from the clock now. Whatever a record holds, the
+	// bin ends as one its own use could have left.
+	void ApplySavedRecord(const FVellmoraFarmWaterSaveData& Record);
+
 protected:
 	virtual void BeginPlay() override;
 	virtual void TickComponent(float DeltaTime, enum ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
@@ -78,4 +93,17 @@ protected:
 
 	// Farm hours at the previous tick; composting runs on the elapsed farm hours.
 	double LastFarmHours = -1.0;
+	// The manager whose clock LastFarmHours was read from.
+	TWeakObjectPtr<AVellmoraFarmManager> ClockManager;
+
+private:
+	// Turns items into compost over Hours farm hours.
+	void Compost(float Hours);
+	// Items a unit uses up; a setting below 0 counts as 0, so no unit makes items.
+	int32 GetItemsPerUnit() const;
+	// Items the bin may hold beside ReadyUnits of compost, so that all of them can still become
+	// compost within MaxStored; without overflow for any settings.
+	int32 GetCapacityBeside(int32 ReadyUnits) const;
+	// The bin's use is played through the acting farmer's multicast, else where the server draws.
+	void PlayUseFeedback(UVellmoraFarmerComponent* Farmer, EVellmoraFarmFeedback Feedback, APawn* Interactor);
 };

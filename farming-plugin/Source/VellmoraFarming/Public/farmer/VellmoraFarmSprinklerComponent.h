@@ -3,9 +3,12 @@
 #include "CoreMinimal.h"
 #include "Components/SceneComponent.h"
 #include "Engine/EngineTypes.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 #include "VellmoraFarmSprinklerComponent.generated.h"
 
 class APawn;
+class AVellmoraFarmManager;
+class UVellmoraFarmWaterSourceComponent;
 
 // A sprinkler: while it runs and has water, the fields keep every cell whose centre it reaches at
 // least as moist as MoistureLevel. The server decides bRunning and bSupplied.
@@ -13,6 +16,10 @@ UCLASS(ClassGroup = (Farming), meta = (BlueprintSpawnableComponent))
 class VELLMORAFARMING_API UVellmoraFarmSprinklerComponent : public USceneComponent
 {
 	GENERATED_BODY()
+
+	// A load anchors the supply's clock again.
+	friend class UVellmoraFarmingLibrary;
+	friend class FVellmoraFarmObjectsTestAccess;
 
 public:
 	UVellmoraFarmSprinklerComponent();
@@ -77,8 +84,22 @@ protected:
 
 	// Farm hours at the previous supply step.
 	double LastFarmHours = -1.0;
+	// The manager whose clock LastFarmHours was read from.
+	TWeakObjectPtr<AVellmoraFarmManager> ClockManager;
+	// Water owed to the source but not yet taken: a frame's share can be too small for the source's
+	// single-precision store to register.
+	double UndrawnWater = 0.0;
 	// Seconds towards the next burst.
 	float SprayTimer = 0.0f;
 	// The head's yaw in degrees, 0 to 360.
 	float SpinAngle = 0.0f;
+
+private:
+	// Server: follows the water sources in reach and draws from the nearest one.
+	void UpdateSupply();
+	// Takes the water owed, carrying what the source cannot register yet.
+	void DrawWater(UVellmoraFarmWaterSourceComponent& Source, double Amount);
+	// Machines that draw: spins the head and throws the spray.
+	void UpdateSpray(float DeltaTime);
+	void BumpIrrigationVersion();
 };

@@ -3,11 +3,14 @@
 #include "CoreMinimal.h"
 #include "Components/SceneComponent.h"
 #include "Engine/EngineTypes.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 #include "core/VellmoraFarmTypes.h"
 #include "VellmoraFarmWaterSourceComponent.generated.h"
 
 class APawn;
+class AVellmoraFarmManager;
 class UActorComponent;
+struct FVellmoraFarmWaterSaveData;
 
 // The save identity of a water source or compost bin: SourceId when set, else one derived from the
 // map, the owner actor and the component.
@@ -19,6 +22,10 @@ UCLASS(ClassGroup = (Farming), meta = (BlueprintSpawnableComponent))
 class VELLMORAFARMING_API UVellmoraFarmWaterSourceComponent : public USceneComponent
 {
 	GENERATED_BODY()
+
+	// Saving and loading read and restore the amount and the clock anchor.
+	friend class UVellmoraFarmingLibrary;
+	friend class FVellmoraFarmObjectsTestAccess;
 
 public:
 	UVellmoraFarmWaterSourceComponent();
@@ -85,6 +92,9 @@ public:
 	// Places the level mesh for the current amount; the load calls it too.
 	void UpdateLevelMesh();
 
+	// Server: the amount of a parked or saved record, clamped to the tank, shown and announced.
+	void ApplySavedRecord(const FVellmoraFarmWaterSaveData& Record);
+
 protected:
 	virtual void BeginPlay() override;
 	virtual void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
@@ -99,4 +109,12 @@ protected:
 
 	// Farm hours at the previous tick; rain fills by the elapsed farm hours.
 	double LastFarmHours = -1.0;
+	// The manager whose clock LastFarmHours was read from.
+	TWeakObjectPtr<AVellmoraFarmManager> ClockManager;
+
+private:
+	// Below 0 (or not a number) reads 0, above Capacity reads Capacity.
+	float ClampToTank(float Value) const;
+	// Server: announces a change of the stored amount when it is worth showing.
+	void NotifyStoredWaterChange(float OldWater);
 };
