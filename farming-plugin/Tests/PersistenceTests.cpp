@@ -267,7 +267,8 @@ TEST_F(FieldSaveData, LoadTurnsWhatARecordMayCarryIntoASoundField)
 			},
 			[](UVellmoraFarmFieldComponent* F) {
 				ASSERT_EQ(F->GetCellEntries().Num(), 1);
-				EXPECT_EQ(F->FindCellEntry(1)->Flags & ~NeedsWater, Tilled | Weeds | Irrigated);
+				// Irrigated is kept, then recomputed from the sprinklers: none waters here.
+				EXPECT_EQ(F->FindCellEntry(1)->Flags & ~NeedsWater, Tilled | Weeds);
 				EXPECT_EQ(F->FindCellEntry(1)->CropSlot, 0);
 			}},
 		{"a crop without a free table slot is masked as an unknown one",
