@@ -14,6 +14,6 @@ if [ -f demo-game/VellmoraFarmingOnlyDemo.uproject ]; then
     -Listen -Clients=1 -Frames=2400 -WatchEvery=4 -TravelAt=20 \
     "-ini:Game:[/Script/VellmoraFarming.VellmoraFarmSettings]:DefaultTimeScale=60" \
     -Watch=VellmoraFarmManager:GetDay,GetHourOfDay,GetSeason,GetRainIntensity \
-    -Watch=VellmoraDemoFieldReport:GetFieldStates "$@"
+    -Watch=VellmoraDemoFieldReport:GetFieldStates,GetFarmObjectStates "$@"
 fi
 exec "$host" engine/Tests/TestProject/TestProject.uproject "$@"

@@ -67,6 +67,65 @@ TEST(DemoRun, FieldsGrowAlikeOnServerAndClient)
 	EXPECT_TRUE(Has(Last, "FarmField_Pumpkins: tilled=15 bare=9 growing=0 thirsty=0 ripe=0 dead=6")) << Last;
 }
 
+// The demo's farm objects: the barrel feeds its sprinkler, which keeps the carrots sown dry beneath it
+// growing until the barrel runs dry; the sprinkler that needs no supply waters on; clients see the
+// same states.
+TEST(DemoRun, TheBarrelsSprinklerWatersTheCarrotsSownDry)
+{
+	std::string Output;
+	ASSERT_EQ(RunDemo("-Listen -Clients=1 -Frames=1800 -WatchEvery=5 \"-ini:Game:[/Script/VellmoraFarming.VellmoraFarmSettings]:DefaultTimeScale=60\" "
+					  "-Watch=VellmoraDemoFieldReport:GetFieldStates,GetFarmObjectStates",
+				  Output),
+		0)
+		<< Output;
+	EXPECT_FALSE(Has(Output, "Warning")) << Output;
+
+	std::vector<std::string> Fields, Objects, ClientObjects;
+	std::istringstream Lines(Output);
+	const std::regex Water("water=[0-9.]+");
+	for (std::string Line; std::getline(Lines, Line);)
+	{
+		const bool bServer = Line.rfind("[listen server", 0) == 0;
+		if (const size_t At = Line.find("GetFarmObjectStates="); At != std::string::npos)
+		{
+			const std::string States = Line.substr(At, Line.find(" GetFieldStates=", At) - At);
+			(bServer ? Objects : ClientObjects).push_back(std::regex_replace(States, Water, "water"));
+			if (bServer)
+			{
+				Objects.back() = States;
+			}
+		}
+		if (const size_t At = Line.find("GetFieldStates="); bServer && At != std::string::npos)
+		{
+			Fields.push_back(Line.substr(At));
+		}
+	}
+	ASSERT_EQ(Objects.size(), 6u) << Output;
+	ASSERT_EQ(ClientObjects.size(), 6u) << Output;
+	ASSERT_EQ(Fields.size(), 6u) << Output;
+
+	// 15 farm hours in: the sprinkled carrots grow, the dry ones beside them are thirsty.
+	EXPECT_TRUE(Has(Fields[0], "FarmField_Sprinkled: tilled=8 bare=0 growing=8 thirsty=0")) << Fields[0];
+	EXPECT_TRUE(Has(Fields[0], "FarmField_Thirsty: tilled=8 bare=0 growing=0 thirsty=8")) << Fields[0];
+	EXPECT_TRUE(Has(Objects[0], "Sprinkler_Barrel: watering | Sprinkler_Free: watering")) << Objects[0];
+	EXPECT_TRUE(Has(Objects[0], "FarmWell: endless")) << Objects[0];
+	EXPECT_TRUE(Has(Objects[0], "CompostBin: inside=0 ready=0 progress=0%")) << Objects[0];
+	// 45 hours in: they are ripe, and the barrel has given about 45 of its 60.
+	EXPECT_TRUE(Has(Fields[2], "FarmField_Sprinkled: tilled=8 bare=0 growing=0 thirsty=0 ripe=8")) << Fields[2];
+	EXPECT_TRUE(Has(Fields[2], "irrigated=8")) << Fields[2];
+	std::smatch Barrel;
+	ASSERT_TRUE(std::regex_search(Objects[2], Barrel, std::regex("FarmBarrel: water=([0-9.]+)"))) << Objects[2];
+	EXPECT_NEAR(std::stod(Barrel[1].str()), 15.0, 0.5) << Objects[2];
+	// 90 hours in: the barrel ran dry and its sprinkler stopped; the other one waters on.
+	EXPECT_TRUE(Has(Objects[5], "Sprinkler_Barrel: dry | Sprinkler_Free: watering")) << Objects[5];
+	EXPECT_TRUE(std::regex_search(Fields[5], std::regex("FarmField_Sprinkled: [^|]*irrigated=0"))) << Fields[5];
+	EXPECT_TRUE(std::regex_search(Fields[5], std::regex("FarmField_Starter: [^|]*irrigated=10"))) << Fields[5];
+	for (size_t I = 0; I < Objects.size(); ++I)
+	{
+		EXPECT_EQ(std::regex_replace(Objects[I], Water, "water"), ClientObjects[I]);
+	}
+}
+
 // The main job travels to the demo map again part-way: the clock goes on from where it was, and
 // every field carries on from its counts before the travel on both machines instead of starting
 // again as placed.

@@ -5,6 +5,36 @@
 #include "core/VellmoraFarmCell.h"
 #include "core/VellmoraFarmFieldComponent.h"
 #include "core/VellmoraFarmSubsystem.h"
+#include "farmer/VellmoraFarmCompostComponent.h"
+#include "farmer/VellmoraFarmSprinklerComponent.h"
+#include "farmer/VellmoraFarmWaterSourceComponent.h"
+
+namespace
+{
+	// Every component of a class in the world, by owner name, so each machine lists them alike.
+	template <class TComponent>
+	TArray<TComponent*> ComponentsByOwnerName(UWorld* World)
+	{
+		TArray<TComponent*> Out;
+		for (TActorIterator<AActor> It(World); It; ++It)
+		{
+			TArray<TComponent*> Found;
+			It->GetComponents(Found);
+			Out.Append(Found);
+		}
+		Out.Sort([](const TComponent& A, const TComponent& B) { return A.GetOwner()->GetName() < B.GetOwner()->GetName(); });
+		return Out;
+	}
+
+	void AddPart(FString& Report, const FString& Part)
+	{
+		if (!Report.IsEmpty())
+		{
+			Report += TEXT(" | ");
+		}
+		Report += Part;
+	}
+}
 
 AVellmoraDemoFieldReport::AVellmoraDemoFieldReport()
 {
@@ -18,27 +48,19 @@ FString AVellmoraDemoFieldReport::GetFieldStates() const
 	{
 		return FString();
 	}
-	TArray<UVellmoraFarmFieldComponent*> Fields;
-	for (TActorIterator<AActor> It(World); It; ++It)
-	{
-		TArray<UVellmoraFarmFieldComponent*> Found;
-		It->GetComponents(Found);
-		Fields.Append(Found);
-	}
-	Fields.Sort([](const UVellmoraFarmFieldComponent& A, const UVellmoraFarmFieldComponent& B) {
-		return A.GetOwner()->GetName() < B.GetOwner()->GetName();
-	});
+	const TArray<UVellmoraFarmFieldComponent*> Fields = ComponentsByOwnerName<UVellmoraFarmFieldComponent>(World);
 
 	const double Hours = UVellmoraFarmSubsystem::GetFarmHoursNow(this);
 	FString Report;
 	for (const UVellmoraFarmFieldComponent* Field : Fields)
 	{
-		int32 Tilled = 0, Bare = 0, Growing = 0, Thirsty = 0, Ripe = 0, Dead = 0, Weedy = 0;
+		int32 Tilled = 0, Bare = 0, Growing = 0, Thirsty = 0, Ripe = 0, Dead = 0, Weedy = 0, Irrigated = 0;
 		double GrowthSum = 0.0;
 		for (const FVellmoraFarmCell& Cell : Field->GetCellEntries())
 		{
 			Tilled += Cell.HasFlag(VellmoraCellFlags::Tilled) ? 1 : 0;
 			Weedy += Cell.HasFlag(VellmoraCellFlags::Weeds) ? 1 : 0;
+			Irrigated += Cell.HasFlag(VellmoraCellFlags::Irrigated) ? 1 : 0;
 			if (Cell.CropSlot == 0)
 			{
 				Bare += Cell.HasFlag(VellmoraCellFlags::Tilled) ? 1 : 0;
@@ -58,13 +80,35 @@ FString AVellmoraDemoFieldReport::GetFieldStates() const
 			}
 		}
 		const int32 Unripe = Growing + Thirsty;
-		if (!Report.IsEmpty())
-		{
-			Report += TEXT(" | ");
-		}
-		Report += FString::Printf(TEXT("%s: tilled=%d bare=%d growing=%d thirsty=%d ripe=%d dead=%d weeds=%d growth=%d%%"),
+		AddPart(Report, FString::Printf(TEXT("%s: tilled=%d bare=%d growing=%d thirsty=%d ripe=%d dead=%d weeds=%d growth=%d%% irrigated=%d"),
 			*Field->GetOwner()->GetName(), Tilled, Bare, Growing, Thirsty, Ripe, Dead, Weedy,
-			Unripe > 0 ? FMath::RoundToInt(100.0 * GrowthSum / Unripe) : 0);
+			Unripe > 0 ? FMath::RoundToInt(100.0 * GrowthSum / Unripe) : 0, Irrigated));
+	}
+	return Report;
+}
+
+FString AVellmoraDemoFieldReport::GetFarmObjectStates() const
+{
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return FString();
+	}
+	FString Report;
+	for (const UVellmoraFarmWaterSourceComponent* Source : ComponentsByOwnerName<UVellmoraFarmWaterSourceComponent>(World))
+	{
+		AddPart(Report, Source->bInfinite ? FString::Printf(TEXT("%s: endless"), *Source->GetOwner()->GetName())
+										  : FString::Printf(TEXT("%s: water=%.1f"), *Source->GetOwner()->GetName(), Source->GetStoredWater()));
+	}
+	for (const UVellmoraFarmSprinklerComponent* Sprinkler : ComponentsByOwnerName<UVellmoraFarmSprinklerComponent>(World))
+	{
+		const TCHAR* State = !Sprinkler->bRunning ? TEXT("off") : Sprinkler->IsWatering() ? TEXT("watering") : TEXT("dry");
+		AddPart(Report, FString::Printf(TEXT("%s: %s"), *Sprinkler->GetOwner()->GetName(), State));
+	}
+	for (const UVellmoraFarmCompostComponent* Bin : ComponentsByOwnerName<UVellmoraFarmCompostComponent>(World))
+	{
+		AddPart(Report, FString::Printf(TEXT("%s: inside=%d ready=%d progress=%d%%"), *Bin->GetOwner()->GetName(), Bin->GetItemsInside(),
+							Bin->GetCompostReady(), FMath::RoundToInt(100.0f * Bin->GetProgress())));
 	}
 	return Report;
 }

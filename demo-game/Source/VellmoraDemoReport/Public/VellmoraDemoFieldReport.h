@@ -15,8 +15,13 @@ class VELLMORADEMOREPORT_API AVellmoraDemoFieldReport : public AActor
 public:
 	AVellmoraDemoFieldReport();
 
-	// "<field>: tilled=N bare=N growing=N thirsty=N ripe=N dead=N weeds=N growth=P%" per field, by
-	// actor name, separated by " | "; growth is the mean of the living, unripe crops.
+	// "<field>: tilled=N bare=N growing=N thirsty=N ripe=N dead=N weeds=N growth=P% irrigated=N" per
+	// field, by actor name, separated by " | "; growth is the mean of the living, unripe crops.
 	UFUNCTION(BlueprintPure, Category = "Vellmora Demo|Report")
 	FString GetFieldStates() const;
+
+	// The farm objects by actor name, separated by " | ": "<source>: water=W" (a well: "endless"),
+	// "<sprinkler>: watering|dry|off", "<bin>: inside=N ready=N progress=P%".
+	UFUNCTION(BlueprintPure, Category = "Vellmora Demo|Report")
+	FString GetFarmObjectStates() const;
 };
