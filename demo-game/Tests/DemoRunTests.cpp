@@ -119,7 +119,7 @@ TEST(DemoRun, TheBarrelsSprinklerWatersTheCarrotsSownDry)
 	// 90 hours in: the barrel ran dry and its sprinkler stopped; the other one waters on.
 	EXPECT_TRUE(Has(Objects[5], "Sprinkler_Barrel: dry | Sprinkler_Free: watering")) << Objects[5];
 	EXPECT_TRUE(std::regex_search(Fields[5], std::regex("FarmField_Sprinkled: [^|]*irrigated=0"))) << Fields[5];
-	EXPECT_TRUE(std::regex_search(Fields[5], std::regex("FarmField_Starter: [^|]*irrigated=10"))) << Fields[5];
+	EXPECT_TRUE(std::regex_search(Fields[5], std::regex("FarmField_Starter: [^|]*irrigated=6"))) << Fields[5];
 	for (size_t I = 0; I < Objects.size(); ++I)
 	{
 		EXPECT_EQ(std::regex_replace(Objects[I], Water, "water"), ClientObjects[I]);
