@@ -98,7 +98,7 @@ FString AVellmoraDemoFieldReport::GetFarmObjectStates() const
 	for (const UVellmoraFarmWaterSourceComponent* Source : ComponentsByOwnerName<UVellmoraFarmWaterSourceComponent>(World))
 	{
 		AddPart(Report, Source->bInfinite ? FString::Printf(TEXT("%s: endless"), *Source->GetOwner()->GetName())
-										  : FString::Printf(TEXT("%s: water=%.1f"), *Source->GetOwner()->GetName(), Source->GetStoredWater()));
+										  : FString::Printf(TEXT("%s: water=%.2f"), *Source->GetOwner()->GetName(), Source->GetStoredWater()));
 	}
 	for (const UVellmoraFarmSprinklerComponent* Sprinkler : ComponentsByOwnerName<UVellmoraFarmSprinklerComponent>(World))
 	{
