@@ -10,7 +10,6 @@
 #include "GameFramework/PlayerController.h"
 #include "core/VellmoraCropDefinition.h"
 #include "core/VellmoraFarmFieldComponent.h"
-#include "core/VellmoraFarmLand.h"
 #include "core/VellmoraFarmSubsystem.h"
 #include "farmer/VellmoraFarmCompostComponent.h"
 #include "farmer/VellmoraFarmSprinklerComponent.h"
@@ -23,28 +22,6 @@
 namespace
 {
 	const FName NAME_VellmoraFarmTrace(TEXT("VellmoraFarmTrace"));
-}
-
-bool VellmoraFarmerInternal::IsInsidePlacedField(UVellmoraFarmSubsystem* Subsystem, const FVector& Location)
-{
-	if (!Subsystem)
-	{
-		return false;
-	}
-	for (const TWeakObjectPtr<UVellmoraFarmFieldComponent>& Weak : Subsystem->RegisteredFields)
-	{
-		const UVellmoraFarmFieldComponent* Field = Weak.Get();
-		if (!Field || Cast<AVellmoraFarmLand>(Field->GetOwner()))
-		{
-			continue;
-		}
-		const FVector Local = Field->GetComponentTransform().InverseTransformPosition(Location);
-		if (Field->GetLocalFieldBounds().IsInside(Local))
-		{
-			return true;
-		}
-	}
-	return false;
 }
 
 bool UVellmoraFarmerComponent::TraceForTarget(FVellmoraFarmTarget& OutTarget)
@@ -141,8 +118,7 @@ bool UVellmoraFarmerComponent::TraceForTarget(FVellmoraFarmTarget& OutTarget)
 			}
 		}
 
-		if (VellmoraFarmerInternal::IsEmptyTarget(OutTarget) && bHit && FVector::Dist(Eyes, Hit.ImpactPoint) <= FarmRange &&
-			!VellmoraFarmerInternal::IsInsidePlacedField(Subsystem, Hit.ImpactPoint))
+		if (VellmoraFarmerInternal::IsEmptyTarget(OutTarget) && bHit && FVector::Dist(Eyes, Hit.ImpactPoint) <= FarmRange)
 		{
 			FText Scratch;
 			if (Subsystem->CanTillFreeGround(Hit, Scratch))

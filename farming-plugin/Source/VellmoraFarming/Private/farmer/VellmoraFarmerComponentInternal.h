@@ -6,8 +6,6 @@
 #include "GameFramework/PhysicsVolume.h"
 #include "farmer/VellmoraFarmTarget.h"
 
-class UVellmoraFarmSubsystem;
-
 // What the farmer's concern files share.
 namespace VellmoraFarmerInternal
 {
@@ -23,10 +21,6 @@ namespace VellmoraFarmerInternal
 	{
 		return !Target.Field && !Target.bFreeGround && !Target.WaterSource && !Target.CompostBin && !Target.Sprinkler && !Target.bWaterVolume;
 	}
-
-	// Inside the space of a field placed in the level (free-land chunks aside): free land must not
-	// grow into it.
-	bool IsInsidePlacedField(UVellmoraFarmSubsystem* Subsystem, const FVector& Location);
 
 	// An actor's root location, zero without a root.
 	inline FVector RootLocationOf(const AActor* Actor)

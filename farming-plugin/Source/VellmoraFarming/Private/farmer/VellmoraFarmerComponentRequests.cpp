@@ -33,6 +33,30 @@ namespace
 	constexpr float RangeSlack = 280.0f;
 	// Requests of one kind closer together than this share of the use interval are dropped.
 	constexpr double RateShare = 0.6;
+
+	// Inside the space of a field placed in the level (free-land chunks aside): free land must not
+	// grow into it.
+	bool IsInsidePlacedField(UVellmoraFarmSubsystem* Subsystem, const FVector& Location)
+	{
+		if (!Subsystem)
+		{
+			return false;
+		}
+		for (const TWeakObjectPtr<UVellmoraFarmFieldComponent>& Weak : Subsystem->RegisteredFields)
+		{
+			const UVellmoraFarmFieldComponent* Field = Weak.Get();
+			if (!Field || Cast<AVellmoraFarmLand>(Field->GetOwner()))
+			{
+				continue;
+			}
+			const FVector Local = Field->GetComponentTransform().InverseTransformPosition(Location);
+			if (Field->GetLocalFieldBounds().IsInside(Local))
+			{
+				return true;
+			}
+		}
+		return false;
+	}
 }
 
 bool UVellmoraFarmerComponent::DoUse(bool bInteract)
@@ -413,7 +437,7 @@ bool UVellmoraFarmerComponent::ExecuteTill(const FVellmoraFarmToolInfo& Tool, co
 		const bool bHit = World && World->LineTraceSingleByChannel(Hit, Location + FVector(0.0, 0.0, 80.0), Location - FVector(0.0, 0.0, 120.0), ECC_Visibility,
 									   FCollisionQueryParams(NAME_VellmoraFarmTill, false, Pawn));
 		// Free land never grows into a field placed in the level.
-		if (!Subsystem || !bHit || VellmoraFarmerInternal::IsInsidePlacedField(Subsystem, Hit.ImpactPoint) || !Subsystem->CanTillFreeGround(Hit, OutReason))
+		if (!Subsystem || !bHit || IsInsidePlacedField(Subsystem, Hit.ImpactPoint) || !Subsystem->CanTillFreeGround(Hit, OutReason))
 		{
 			if (OutReason.IsEmpty())
 			{
