@@ -24,7 +24,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
+
+inline void PrintTo(const FString& S, std::ostream* Os)
+{
+	*Os << '"' << S.ToUtf8() << '"';
+}
 
 // What the farmer tests reach inside the farmer: its local set-up, the focus as the server learned
 // it, its clocks and the server's handler.
@@ -58,6 +64,10 @@ namespace FarmerTest
 
 	inline std::string Utf8(const FString& S) { return S.ToUtf8(); }
 	inline std::string Utf8(const FText& T) { return T.ToString().ToUtf8(); }
+	inline std::string Join(const TArray<FString>& Lines)
+	{
+		return Utf8(FString::Join(Lines, TEXT(" | ")));
+	}
 
 	inline UVellmoraCropDefinition* LoadCrop(const TCHAR* Name)
 	{
@@ -236,6 +246,21 @@ namespace FarmerTest
 				return true;
 			});
 			return Field;
+		}
+
+		// A farm object (water source, compost bin, sprinkler) on a replicated actor of its own on the
+		// server, copied to every client.
+		template <class T>
+		T* SpawnObject(const FVector& Location)
+		{
+			AActor* Holder = Server()->SpawnActor<AActor>(Location, FRotator::ZeroRotator);
+			Holder->SetReplicates(true);
+			T* Object = NewObject<T>(Holder);
+			Holder->SetRootComponent(Object);
+			Object->SetWorldLocation(Location);
+			Object->RegisterComponent();
+			Session->StepUntil([&]() { return OnClient(Object) != nullptr; });
+			return Object;
 		}
 
 		// Puts a client's pawn at Location, looking at LookPoint; the client reports it to the server.

@@ -8,7 +8,7 @@ AFarmerTestPawn::AFarmerTestPawn()
 	NetUpdateFrequency = 100.0f;
 	Root = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
 	SetRootComponent(Root);
-	Farmer = CreateDefaultSubobject<UVellmoraFarmerComponent>(TEXT("Farmer"));
+	Farmer = CreateDefaultSubobject<UFarmerTestFarmer>(TEXT("Farmer"));
 	Farmer->HUDWidgetClass = UFarmerTestHUD::StaticClass();
 	Farmer->InspectWidgetClass = UFarmerTestInspect::StaticClass();
 }
@@ -38,6 +38,19 @@ int32 UFarmerTestLog::Count(const FString& Prefix) const
 		N += Line.StartsWith(Prefix) ? 1 : 0;
 	}
 	return N;
+}
+
+FString UFarmerTestLog::Events() const
+{
+	TArray<FString> Kept;
+	for (const FString& Line : Lines)
+	{
+		if (!Line.StartsWith(TEXT("Focus ")))
+		{
+			Kept.Add(Line);
+		}
+	}
+	return FString::Join(Kept, TEXT(" | "));
 }
 
 namespace

@@ -14,6 +14,24 @@
 #include "presentation/VellmoraFarmInspectWidget.h"
 #include "FarmerTestTypes.generated.h"
 
+// A farmer that counts every answer it gets, including those without a reason to show.
+UCLASS()
+class UFarmerTestFarmer : public UVellmoraFarmerComponent
+{
+	GENERATED_BODY()
+
+public:
+	virtual void ClientActionResult_Implementation(EVellmoraFarmAction Action, bool bSuccess, const FText& Reason, UVellmoraFarmFieldComponent* Field, int32 CellIndex) override
+	{
+		++Answers;
+		LastReason = Reason.ToString();
+		Super::ClientActionResult_Implementation(Action, bSuccess, Reason, Field, CellIndex);
+	}
+
+	int32 Answers = 0;
+	FString LastReason;
+};
+
 // The farmer tests' pawn: a scene root and a farmer that makes the recording widgets below.
 UCLASS()
 class AFarmerTestPawn : public APawn
@@ -27,7 +45,7 @@ public:
 	USceneComponent* Root = nullptr;
 
 	UPROPERTY()
-	UVellmoraFarmerComponent* Farmer = nullptr;
+	UFarmerTestFarmer* Farmer = nullptr;
 };
 
 UCLASS()
@@ -79,6 +97,8 @@ class UFarmerTestLog : public UObject
 public:
 	void Bind(UVellmoraFarmerComponent* Farmer);
 	int32 Count(const FString& Prefix) const;
+	// The lines other than focus changes, joined by " | ".
+	FString Events() const;
 
 	UFUNCTION()
 	void HandleFarmAction(EVellmoraFarmAction Action, UVellmoraFarmFieldComponent* Field, int32 CellIndex);
