@@ -390,20 +390,23 @@ TEST_F(FarmerRequests, AStepBehindFieldIsBroughtToNowBeforeItsCellIsJudged)
 	Tool.ItemId = NAME_Fertilizer;
 	Tool.Fertility = 0.4f;
 
-	// The field is 200 farm hours behind its clock: the bare soil reverts, the ripe carrot rots.
+	// The field is 200 farm hours behind its clock: the ripe carrot has rotted in the steps to come.
 	Manager->FarmHours += 200.0;
 	FVellmoraFarmRequest Request;
 	Request.Field = Field;
-	Request.CellIndex = Bare;
-	FText Reason;
-	EXPECT_FALSE(Access::Execute(OnServer, EVellmoraFarmAction::Fertilize, Tool, Request, Reason));
-	EXPECT_EQ(Utf8(Reason), "Till the soil first");
-	EXPECT_EQ(OnServer->GetPouchCount(NAME_Fertilizer), 1) << "the fertilizer comes back";
-
 	Request.CellIndex = Ripe;
+	FText Reason;
 	EXPECT_FALSE(Access::Execute(OnServer, EVellmoraFarmAction::Harvest, OnServer->ResolveTool(), Request, Reason));
 	EXPECT_EQ(Utf8(Reason), "It's dead: clear it");
 	EXPECT_EQ(OnServer->GetPouchCount(NAME_Carrot), 0) << "nothing rolled on the crop it used to be";
+
+	// Behind again: the bare soil reverts in the steps to come, so fertilizer would do nothing.
+	SetCell(Bare, Tilled);
+	Manager->FarmHours += 200.0;
+	Request.CellIndex = Bare;
+	EXPECT_FALSE(Access::Execute(OnServer, EVellmoraFarmAction::Fertilize, Tool, Request, Reason));
+	EXPECT_EQ(Utf8(Reason), "Till the soil first");
+	EXPECT_EQ(OnServer->GetPouchCount(NAME_Fertilizer), 1) << "the fertilizer comes back";
 }
 
 TEST_F(FarmerRequests, AHarvestThatNobodyReceivesOrThatFailsLeavesEverythingAsItWas)
