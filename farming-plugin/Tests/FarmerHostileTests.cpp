@@ -19,13 +19,17 @@ namespace
 	const FName NAME_CarrotSeed(TEXT("CarrotSeed"));
 	const FName NAME_Carrot(TEXT("Carrot"));
 
-	class FarmerHostile : public FarmerNet
+	class FarmerHostile : public FarmerFieldNet
 	{
 	protected:
 		void SetUp() override
 		{
-			Start(2);
-			Carrot = LoadCrop(TEXT("DA_Crop_Carrot"));
+			// A field of 40 x 30 small cells around the client, all within reach.
+			StartFarm(2, [](UVellmoraFarmFieldComponent* F) {
+				F->Columns = 40;
+				F->Rows = 30;
+				F->CellSize = 20.0f;
+			});
 			Pumpkin = LoadCrop(TEXT("DA_Crop_Pumpkin"));
 			// The server knows carrots only, so a pumpkin is a crop outside its database.
 			Database = NewObject<UVellmoraCropDatabase>();
@@ -35,12 +39,6 @@ namespace
 			Subsystem->CachedDatabase = Database;
 			Subsystem->bDatabaseLoaded = true;
 
-			// A field of 40 x 30 small cells around the client, all within reach.
-			Field = SpawnField([](UVellmoraFarmFieldComponent* F) {
-				F->Columns = 40;
-				F->Rows = 30;
-				F->CellSize = 20.0f;
-			});
 			FarField = SpawnField([](UVellmoraFarmFieldComponent* F) {
 				F->Columns = 1;
 				F->Rows = 1;
@@ -52,12 +50,9 @@ namespace
 			Barrel->bInfinite = false;
 			Bin = SpawnObject<UVellmoraFarmCompostComponent>(FVector(-350.0, 0.0, 0.0));
 
-			OnServer = ServerFarmerOf(0);
-			Own = Cast<UFarmerTestFarmer>(ClientFarmer(0));
 			Host = Cast<UFarmerTestFarmer>(HostFarmer());
 			Inventory = NewObject<UFarmerTestInventory>(OnServer->GetOwner());
 			Inventory->RegisterComponent();
-			PlaceClient(0, FVector(0.0, 0.0, 0.0), FVector(100.0, 0.0, 0.0));
 			PlaceClient(1, FVector(0.0, 100.0, 0.0), FVector(100.0, 100.0, 0.0));
 		}
 
@@ -111,33 +106,12 @@ namespace
 			return D;
 		}
 
-		FVellmoraFarmRequest CellRequest(int32 Cell, bool bInteract = false) const
-		{
-			FVellmoraFarmRequest Request;
-			Request.Field = OnClient(Field);
-			Request.CellIndex = Cell;
-			Request.Location = Field->GetCellLocation(Cell);
-			Request.bInteract = bInteract;
-			return Request;
-		}
-
 		FVellmoraFarmRequest GroundRequest(const FVector& Location) const
 		{
 			FVellmoraFarmRequest Request;
 			Request.bFreeGround = true;
 			Request.Location = Location;
 			return Request;
-		}
-
-		void SetCell(int32 Cell, uint8 Flags, bool bCrop = false)
-		{
-			FVellmoraFarmCell& Entry = Field->AddCellEntry(Cell);
-			Entry.Flags = Flags;
-			Entry.CropSlot = bCrop ? Field->AcquireCropSlot(Carrot) : 0;
-			Entry.Growth = (Flags & Ripe) ? 1.0f : 0.3f;
-			Entry.Moisture = 0.5f;
-			Entry.Fertility = 0.3f;
-			Field->SyncCell(Entry, UVellmoraFarmSubsystem::GetFarmHoursNow(Field));
 		}
 
 		void Hold(const TCHAR* Item, TArray<FName> Tags, int32 Count = 0)
@@ -152,16 +126,12 @@ namespace
 		int32 Answers() const { return Own->Answers + Host->Answers + Extra; }
 		int64 Rejected() const { return Session->GetServerDriver()->GetStats().RejectedRemoteCalls; }
 
-		UVellmoraCropDefinition* Carrot = nullptr;
 		UVellmoraCropDefinition* Pumpkin = nullptr;
 		UVellmoraCropDatabase* Database = nullptr;
-		UVellmoraFarmFieldComponent* Field = nullptr;
 		UVellmoraFarmFieldComponent* FarField = nullptr;
 		UVellmoraFarmWaterSourceComponent* Well = nullptr;
 		UVellmoraFarmWaterSourceComponent* Barrel = nullptr;
 		UVellmoraFarmCompostComponent* Bin = nullptr;
-		UVellmoraFarmerComponent* OnServer = nullptr;
-		UFarmerTestFarmer* Own = nullptr;
 		UFarmerTestFarmer* Host = nullptr;
 		UFarmerTestInventory* Inventory = nullptr;
 		// Answers of farmers made for one row.

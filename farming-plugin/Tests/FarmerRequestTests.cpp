@@ -22,53 +22,13 @@ namespace
 	const FName NAME_Fertilizer(TEXT("Fertilizer"));
 	const FName NAME_Pesticide(TEXT("Pesticide"));
 
-	class FarmerRequests : public FarmerNet
+	class FarmerRequests : public FarmerFieldNet
 	{
 	protected:
 		void StartFarm(int32 NumClients = 1)
 		{
-			Start(NumClients);
-			Carrot = LoadCrop(TEXT("DA_Crop_Carrot"));
-			ASSERT_NE(Carrot, nullptr);
-			Field = SpawnField([](UVellmoraFarmFieldComponent*) {});
-			OnServer = ServerFarmerOf(0);
-			Own = Cast<UFarmerTestFarmer>(ClientFarmer(0));
-			// The client stands in the middle of the field, in range of all of it.
-			PlaceClient(0, FVector(0.0, 0.0, 0.0), FVector(100.0, 0.0, 0.0));
+			FarmerFieldNet::StartFarm(NumClients, [](UVellmoraFarmFieldComponent*) {});
 		}
-
-		FVellmoraFarmCell& SetCell(int32 Cell, uint8 Flags, bool bCrop = false)
-		{
-			FVellmoraFarmCell& Entry = Field->AddCellEntry(Cell);
-			Entry.Flags = Flags;
-			Entry.CropSlot = bCrop ? Field->AcquireCropSlot(Carrot) : 0;
-			Entry.Growth = (Flags & Ripe) ? 1.0f : 0.3f;
-			Entry.Moisture = 0.5f;
-			Entry.Fertility = 0.3f;
-			return Entry;
-		}
-
-		FVellmoraFarmRequest CellRequest(int32 Cell, bool bInteract = false) const
-		{
-			FVellmoraFarmRequest Request;
-			Request.Field = OnClient(Field);
-			Request.CellIndex = Cell;
-			Request.Location = Field->GetCellLocation(Cell);
-			Request.bInteract = bInteract;
-			return Request;
-		}
-
-		// Sends a request as the client would and waits past the rate limit for the answer.
-		void Send(const FVellmoraFarmRequest& Request)
-		{
-			Access::ServerFarm(Own, Request);
-			StepSeconds(0.4f);
-		}
-
-		UVellmoraCropDefinition* Carrot = nullptr;
-		UVellmoraFarmFieldComponent* Field = nullptr;
-		UVellmoraFarmerComponent* OnServer = nullptr;
-		UFarmerTestFarmer* Own = nullptr;
 	};
 }
 

@@ -303,4 +303,57 @@ namespace FarmerTest
 		std::unique_ptr<FNetSession> Session;
 		TArray<UFarmerTestLog*> Logs;
 	};
+
+	// A farmer net session with a field at the origin on the server, the first client standing in
+	// its middle.
+	class FarmerFieldNet : public FarmerNet
+	{
+	protected:
+		void StartFarm(int32 NumClients, TFunctionRef<void(UVellmoraFarmFieldComponent*)> Configure)
+		{
+			Start(NumClients);
+			Carrot = LoadCrop(TEXT("DA_Crop_Carrot"));
+			ASSERT_NE(Carrot, nullptr);
+			Field = SpawnField(Configure);
+			OnServer = ServerFarmerOf(0);
+			Own = Cast<UFarmerTestFarmer>(ClientFarmer(0));
+			PlaceClient(0, FVector(0.0, 0.0, 0.0), FVector(100.0, 0.0, 0.0));
+		}
+
+		// A cell of the server's field in a given state, with or without a carrot.
+		FVellmoraFarmCell& SetCell(int32 Cell, uint8 Flags, bool bCrop = false)
+		{
+			FVellmoraFarmCell& Entry = Field->AddCellEntry(Cell);
+			Entry.Flags = Flags;
+			Entry.CropSlot = bCrop ? Field->AcquireCropSlot(Carrot) : 0;
+			Entry.Growth = (Flags & VellmoraCellFlags::Ripe) ? 1.0f : 0.3f;
+			Entry.Moisture = 0.5f;
+			Entry.Fertility = 0.3f;
+			Field->SyncCell(Entry, UVellmoraFarmSubsystem::GetFarmHoursNow(Field));
+			return Entry;
+		}
+
+		// The request the client sends for a cell of the field, naming its own copy.
+		FVellmoraFarmRequest CellRequest(int32 Cell, bool bInteract = false) const
+		{
+			FVellmoraFarmRequest Request;
+			Request.Field = OnClient(Field);
+			Request.CellIndex = Cell;
+			Request.Location = Field->GetCellLocation(Cell);
+			Request.bInteract = bInteract;
+			return Request;
+		}
+
+		// Sends a request as the client would and waits past the rate limit for the answer.
+		void Send(const FVellmoraFarmRequest& Request)
+		{
+			Access::ServerFarm(Own, Request);
+			StepSeconds(0.4f);
+		}
+
+		UVellmoraCropDefinition* Carrot = nullptr;
+		UVellmoraFarmFieldComponent* Field = nullptr;
+		UVellmoraFarmerComponent* OnServer = nullptr;
+		UFarmerTestFarmer* Own = nullptr;
+	};
 }
