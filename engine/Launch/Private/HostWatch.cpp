@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace VeLaunch
 {
@@ -45,8 +46,8 @@ namespace VeLaunch
 			return Text.ToUtf8();
 		}
 
-		// A function is watchable when every parameter is an output; its return value is shown.
-		bool CallWatched(UObject* Object, UFunction* Function, std::string& Out)
+		// A function is watchable when every parameter is an output; Read gets its return value.
+		bool CallOutputOnly(UObject* Object, UFunction* Function, const std::function<void(FProperty* Return, const void* Value)>& Read)
 		{
 			FProperty* Return = Function->GetReturnProperty();
 			if (!Return)
@@ -64,9 +65,14 @@ namespace VeLaunch
 			std::vector<uint8> Block((size_t)std::max({(int32)Function->ParmsSize, Function->GetStructureSize(), 1}));
 			Function->InitializeStruct(Block.data());
 			Object->ProcessEvent(Function, Block.data());
-			Out = ValueText(Return, Return->ContainerPtrToValuePtr<void>(Block.data()), Object);
+			Read(Return, Return->ContainerPtrToValuePtr<void>(Block.data()));
 			Function->DestroyStruct(Block.data());
 			return true;
+		}
+
+		bool CallWatched(UObject* Object, UFunction* Function, std::string& Out)
+		{
+			return CallOutputOnly(Object, Function, [&](FProperty* Return, const void* Value) { Out = ValueText(Return, Value, Object); });
 		}
 	}
 
@@ -88,13 +94,15 @@ namespace VeLaunch
 			Watch.EverySeconds = (float)Seconds;
 			return true;
 		}
-		if (StartsWithNoCase(Arg, WatchSwitch))
+		const std::string LogSwitch = "-watchlog=";
+		const bool bLog = StartsWithNoCase(Arg, LogSwitch);
+		if (bLog || StartsWithNoCase(Arg, WatchSwitch))
 		{
-			const std::string Value = Arg.substr(WatchSwitch.size());
+			const std::string Value = Arg.substr(bLog ? LogSwitch.size() : WatchSwitch.size());
 			const size_t Colon = Value.find(':');
 			if (Colon == std::string::npos || Colon == 0 || Colon + 1 >= Value.size())
 			{
-				OutError = "-Watch= takes <Class>:<Member>[,<Member>...], not '" + Value + "'";
+				OutError = std::string(bLog ? "-WatchLog=" : "-Watch=") + " takes <Class>:<Member>[,<Member>...], not '" + Value + "'";
 				return false;
 			}
 			FHostWatch::FTarget Target;
@@ -113,7 +121,7 @@ namespace VeLaunch
 				OutError = "-Watch= names no member to show";
 				return false;
 			}
-			Watch.Targets.push_back(std::move(Target));
+			(bLog ? Watch.Logs : Watch.Targets).push_back(std::move(Target));
 			return true;
 		}
 		bOutHandled = false;
@@ -122,17 +130,22 @@ namespace VeLaunch
 
 	namespace
 	{
-		void DescribeTarget(UWorld* World, const FHostWatch::FTarget& Target, std::vector<std::string>& Lines)
+		UClass* FindActorClass(const std::string& Name)
 		{
-			const FString ClassName = FString::FromUtf8(Target.ClassName.c_str());
-			UClass* Class = nullptr;
-			for (TObjectIterator<UClass> It; It && !Class; ++It)
+			const FString ClassName = FString::FromUtf8(Name.c_str());
+			for (TObjectIterator<UClass> It; It; ++It)
 			{
 				if (It->GetName() == ClassName && It->IsChildOf(AActor::StaticClass()))
 				{
-					Class = *It;
+					return *It;
 				}
 			}
+			return nullptr;
+		}
+
+		void DescribeTarget(UWorld* World, const FHostWatch::FTarget& Target, std::vector<std::string>& Lines)
+		{
+			UClass* Class = FindActorClass(Target.ClassName);
 			if (!Class)
 			{
 				Lines.push_back("watch: no actor class " + Target.ClassName);
@@ -176,6 +189,81 @@ namespace VeLaunch
 		for (const FHostWatch::FTarget& Target : Watch.Targets)
 		{
 			DescribeTarget(World, Target, Lines);
+		}
+		return Lines;
+	}
+
+	namespace
+	{
+		// The entries of an array member as text; false when the member is no array.
+		bool ReadEntries(UObject* Object, const std::string& Member, std::vector<std::string>& Out)
+		{
+			const FName MemberName(FString::FromUtf8(Member.c_str()));
+			auto Read = [&](const FArrayProperty* Array, const void* Value) {
+				FScriptArrayHelper Helper(Array, Value);
+				for (int32 I = 0; I < Helper.Num(); ++I)
+				{
+					Out.push_back(ValueText(Array->Inner, Helper.GetRawPtr(I), Object));
+				}
+			};
+			if (UFunction* Function = Object->FindFunction(MemberName))
+			{
+				bool bArray = false;
+				const bool bCalled = CallOutputOnly(Object, Function, [&](FProperty* Return, const void* Value) {
+					if (const FArrayProperty* Array = CastField<FArrayProperty>(Return))
+					{
+						Read(Array, Value);
+						bArray = true;
+					}
+				});
+				return bCalled && bArray;
+			}
+			if (const FArrayProperty* Array = FindFProperty<FArrayProperty>(Object->GetClass(), MemberName))
+			{
+				Read(Array, Array->ContainerPtrToValuePtr<void>(Object));
+				return true;
+			}
+			return false;
+		}
+	}
+
+	std::vector<std::string> DescribeNewLogEntries(UWorld* World, const FHostWatch& Watch, FHostLogState& State)
+	{
+		std::vector<std::string> Lines;
+		if (!World)
+		{
+			return Lines;
+		}
+		for (const FHostWatch::FTarget& Target : Watch.Logs)
+		{
+			UClass* Class = FindActorClass(Target.ClassName);
+			for (TActorIterator<AActor> It(World, Class); It && Class; ++It)
+			{
+				for (const std::string& Member : Target.Members)
+				{
+					std::vector<std::string> Entries;
+					int& Printed = State.Printed[{It->GetUniqueID(), Member}];
+					if (!ReadEntries(*It, Member, Entries))
+					{
+						if (Printed == 0)
+						{
+							Lines.push_back(It->GetName().ToUtf8() + ": watch: " + Member + " is no list");
+							Printed = -1;
+						}
+						continue;
+					}
+					// A log that shrank started again.
+					if (Printed > (int)Entries.size() || Printed < 0)
+					{
+						Printed = 0;
+					}
+					for (size_t I = (size_t)Printed; I < Entries.size(); ++I)
+					{
+						Lines.push_back(It->GetName().ToUtf8() + ": " + Entries[I]);
+					}
+					Printed = (int)Entries.size();
+				}
+			}
 		}
 		return Lines;
 	}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class UWorld;
@@ -20,8 +23,20 @@ namespace VeLaunch
 		};
 		std::vector<FTarget> Targets;
 		float EverySeconds = 0.0f;
+		// -WatchLog=<Class>:<Member>: an array member (a property or a function returning one) of
+		// every actor of that class, whose new entries are printed once each, in the frame they
+		// appear.
+		std::vector<FTarget> Logs;
 
 		bool IsSet() const { return !Targets.empty(); }
+		bool HasLogs() const { return !Logs.empty(); }
+	};
+
+	// How many entries of each watched log were printed, by actor (its unique id, so an actor of the
+	// same name in a world after travel starts afresh) and member.
+	struct FHostLogState
+	{
+		std::map<std::pair<uint32_t, std::string>, int> Printed;
 	};
 
 	// bOutHandled tells whether Arg was a watch switch; false with a reason for a malformed one.
@@ -29,4 +44,7 @@ namespace VeLaunch
 
 	// One line per watched actor of the world, class by class: "<Actor> Member=Value ...".
 	std::vector<std::string> DescribeWatched(UWorld* World, const FHostWatch& Watch);
+
+	// The log entries of the world that State has not seen yet, one line each: "<Actor>: <entry>".
+	std::vector<std::string> DescribeNewLogEntries(UWorld* World, const FHostWatch& Watch, FHostLogState& State);
 }

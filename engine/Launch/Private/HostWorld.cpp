@@ -152,8 +152,12 @@ namespace VeLaunch
 	int RunWatchedFrames(int Frames, const FHostWatch& Watch, const std::function<int(int)>& Step,
 	                     const std::function<void(std::vector<std::pair<std::string, UWorld*>>&)>& Machines)
 	{
-		const int Chunk = Watch.IsSet() && Watch.EverySeconds > 0.0f ? std::max(1, (int)(Watch.EverySeconds / FrameSeconds + 0.5f)) : Frames;
+		const int Every = Watch.IsSet() && Watch.EverySeconds > 0.0f ? std::max(1, (int)(Watch.EverySeconds / FrameSeconds + 0.5f)) : Frames;
+		// Logs are read every frame, so each entry is printed in the frame it appears.
+		const int Chunk = Watch.HasLogs() ? 1 : Every;
+		std::map<std::string, FHostLogState> Logs;
 		int Done = 0;
+		int SincePrint = 0;
 		bool bStopped = false;
 		do
 		{
@@ -161,12 +165,25 @@ namespace VeLaunch
 			const int Ran = Step(Count);
 			bStopped = Ran < Count;
 			Done += Ran;
-			if (!Watch.IsSet())
+			SincePrint += Ran;
+			if (!Watch.IsSet() && !Watch.HasLogs())
 			{
 				continue;
 			}
 			std::vector<std::pair<std::string, UWorld*>> Worlds;
 			Machines(Worlds);
+			for (const auto& [Label, World] : Worlds)
+			{
+				for (const std::string& Line : DescribeNewLogEntries(World, Watch, Logs[Label]))
+				{
+					std::printf("[%s t=%s] %s\n", Label.c_str(), Number(World ? World->GetTimeSeconds() : 0.0f).c_str(), Line.c_str());
+				}
+			}
+			if (!Watch.IsSet() || !(SincePrint >= Every || Done >= Frames || bStopped))
+			{
+				continue;
+			}
+			SincePrint = 0;
 			for (const auto& [Label, World] : Worlds)
 			{
 				for (const std::string& Line : DescribeWatched(World, Watch))

@@ -65,6 +65,7 @@ TEST(HostMap, FailsClearlyForAMissingProjectMapOrScript)
 		{TestProject() + " -Frames=many", "error: -Frames="},
 		{TestProject() + " -Watch=Character", "error: -Watch="},
 		{TestProject() + " -Watch=Character:Tags -WatchEvery=0", "error: -WatchEvery="},
+		{TestProject() + " -WatchLog=Actor", "error: -WatchLog="},
 		{TestProject() + " -Dedicated -Script=" + TestScript("AimHost.txt"), "error: -Script= plays the host's player and a dedicated server has none"},
 		{TestProject() + " -ClientScript=1:" + TestScript("AimClient.txt"), "error: -ClientScript= needs -Listen or -Dedicated"},
 		{TestProject() + " -Listen -Clients=2 -ClientScript=3:" + TestScript("AimClient.txt"), "error: -ClientScript= names client 3 of a run with 2 clients"},
@@ -95,6 +96,17 @@ TEST(HostMap, WatchPrintsReflectedMembersOfEveryMachineAsTheRunGoes)
 	ASSERT_EQ(RunHost(TestProject() + " -Frames=10 -Watch=NoSuchClass:X -Watch=Character:NetUpdateFrequency", Output), 0) << Output;
 	EXPECT_TRUE(Has(Output, "[standalone t=0.2] watch: no actor class NoSuchClass")) << Output;
 	EXPECT_TRUE(Has(Output, "NetUpdateFrequency=100.00")) << Output;
+}
+
+TEST(HostMap, WatchLogPrintsEachNewEntryOfAListOnce)
+{
+	std::string Output;
+	ASSERT_EQ(RunHost(TestProject() + " -Frames=30 -WatchLog=Actor:Tags,NetUpdateFrequency", Output), 0) << Output;
+	const std::string Entry = "] Box_North: Obstacle\n";
+	const size_t First = Output.find(Entry);
+	ASSERT_NE(First, std::string::npos) << Output;
+	EXPECT_EQ(Output.find(Entry, First + 1), std::string::npos) << "printed once, not every frame\n" << Output;
+	EXPECT_TRUE(Has(Output, "[standalone t=0] Box_North: watch: NetUpdateFrequency is no list")) << "said once, in the first frame\n" << Output;
 }
 
 TEST(HostMap, ScriptsPlayTheHostAndEachClientOfANetworkedRun)
