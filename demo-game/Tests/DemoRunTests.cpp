@@ -183,3 +183,94 @@ TEST(DemoRun, TravelToTheMapAgainCarriesEveryFieldOn)
 	}
 	EXPECT_EQ(Server.After.back(), Client.After.back());
 }
+
+// The main job's scripted farmers: the client's walks onto open ground, tills it (a chunk of free
+// land appears), sows carrots, waters them, is refused once, harvests them and eats one; the host's
+// harvests a starter carrot. Both machines tell the same story of the client's actions, and the
+// server refuses no remote call.
+TEST(DemoRun, TheScriptedFarmersPlayTheFarmingLoop)
+{
+	std::string Output;
+	ASSERT_EQ(RunDemo("-Listen -Clients=1 -Frames=2400 -WatchEvery=4 -TravelAt=20 "
+					  "\"-ini:Game:[/Script/VellmoraFarming.VellmoraFarmSettings]:DefaultTimeScale=60\" "
+					  "\"-ini:Game:[/Script/EngineSettings.GameMapsSettings]:GlobalDefaultGameMode=/Script/VellmoraDemoReport.VellmoraDemoFarmerGameMode\" "
+					  "-Script=" + std::string(VE_SOURCE_DIR) + "/demo-game/Content/Scripts/HostFarmer.txt "
+					  "-ClientScript=1:" + std::string(VE_SOURCE_DIR) + "/demo-game/Content/Scripts/ClientFarmer.txt "
+					  "-WatchLog=VellmoraDemoFarmerReport:Events -Watch=VellmoraDemoFarmerReport:GetActionCounts,GetRejectedRemoteCalls",
+				  Output),
+		0)
+		<< Output;
+	EXPECT_FALSE(Has(Output, "Warning")) << Output;
+	EXPECT_FALSE(Has(Output, "error")) << Output;
+
+	// Each machine's report lines, in order, without the machine's label.
+	std::vector<std::string> Server, Client;
+	std::string ServerCounts, ClientCounts, Rejected;
+	std::istringstream Lines(Output);
+	for (std::string Line; std::getline(Lines, Line);)
+	{
+		const bool bServer = Line.rfind("[listen server", 0) == 0;
+		if (const size_t Event = Line.find("] FarmerReport: "); Event != std::string::npos)
+		{
+			(bServer ? Server : Client).push_back(Line.substr(Event + 16));
+		}
+		else if (const size_t Counts = Line.find("GetActionCounts="); Counts != std::string::npos)
+		{
+			const size_t End = Line.find(" GetRejectedRemoteCalls=");
+			(bServer ? ServerCounts : ClientCounts) = Line.substr(Counts + 16, End - Counts - 16);
+			if (bServer)
+			{
+				Rejected = Line.substr(End + 24);
+			}
+		}
+	}
+	auto Find = [](const std::vector<std::string>& Events, const std::string& Part) {
+		for (size_t I = 0; I < Events.size(); ++I)
+		{
+			if (Events[I].find(Part) != std::string::npos)
+			{
+				return I;
+			}
+		}
+		return Events.size();
+	};
+	const std::string Me = "VellmoraDemoFarmerPawn_1 ";
+	// The client's story on the client, in order: its focus with both prompts, every result, its
+	// pouch and can, the meal and the cell as it sees it.
+	const std::vector<std::string> Story = {
+		Me + "aims at free ground | use: \"Till the ground\" (Till) | interact: -",
+		Me + "did Till on no field",
+		"appears: free land of 8 x 8 cells",
+		Me + "did Plant on FarmLand_",
+		Me + "pouch: CarrotSeed=3 | can 10 of 10",
+		Me + "did Water on FarmLand_",
+		Me + "pouch: CarrotSeed=3 | can 9 of 10",
+		Me + "was refused: Till the soil first",
+		Me + "did Water on FarmLand_",
+		Me + "sees FarmLand_-1_0 cell 15: tilled, Carrot Ripe Ripe",
+		Me + "did Harvest on FarmLand_",
+		Me + "ate Carrot",
+	};
+	size_t From = 0;
+	for (const std::string& Step : Story)
+	{
+		const size_t At = Find(std::vector<std::string>(Client.begin() + (std::ptrdiff_t)From, Client.end()), Step);
+		ASSERT_LT(From + At, Client.size()) << "the client never says, after what came before: " << Step << "\n" << Output;
+		From += At + 1;
+	}
+	// The server hears the client's actions and the host's harvest of a starter carrot.
+	for (const char* Action : {"did Till on no field", "did Plant on FarmLand_", "did Water on FarmLand_", "did Harvest on FarmLand_"})
+	{
+		EXPECT_LT(Find(Server, Me + Action), Server.size()) << Action << "\n" << Output;
+	}
+	EXPECT_LT(Find(Server, "VellmoraDemoFarmerPawn_0 did Harvest on Starter cell"), Server.size()) << Output;
+
+	// At the end, after the travel: the client counts its own actions as the server does, and the
+	// server refused nothing.
+	EXPECT_TRUE(Has(Output, "travel: every client has followed and joined again")) << Output;
+	EXPECT_EQ(ClientCounts, "VellmoraDemoFarmerPawn_1: Till=1 Plant=1 Water=2 Harvest=1") << Output;
+	EXPECT_TRUE(Has(ServerCounts, ClientCounts)) << ServerCounts;
+	EXPECT_TRUE(Has(ServerCounts, "VellmoraDemoFarmerPawn_0: Harvest=1")) << ServerCounts;
+	EXPECT_EQ(Rejected, "0") << Output;
+}
+

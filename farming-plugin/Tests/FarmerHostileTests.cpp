@@ -227,7 +227,7 @@ TEST_F(FarmerHostile, NoHostileRequestChangesAnythingOrCostsMoreThanItsShare)
 		// Tools and crops the game does not have.
 		{"tool 7", [&] { Settings->bTillLandscape = true; }, [&] { Access::ServerSetManualTool(Own, (EVellmoraFarmTool)7, nullptr); }, 0, 0},
 		{"tool 255", nullptr, [&] { Access::ServerSetManualTool(Own, (EVellmoraFarmTool)255, nullptr); }, 0, 0},
-		// An asset a client names arrives as null (a legal choice), so the server's own path shows this.
+		// A client can name only assets the server has sent it, so the server's own path shows this.
 		{"a crop outside the database", nullptr, [&] { Access::ServerSetManualTool(OnServer, EVellmoraFarmTool::Seeds, Pumpkin); }, 0, 0},
 		{"seeds of no crop", [&] { OnServer->bUseInventoryTool = false; OnServer->SetManualTool(EVellmoraFarmTool::Seeds, nullptr); }, [&] { Farm(CellRequest(TilledCell)); }, 1, 0},
 		// Meals that are no meals.
