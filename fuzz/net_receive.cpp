@@ -3,6 +3,9 @@
 // client takes the first recorded datagrams unchanged, then one recorded datagram with the input
 // laid over it (and the input itself), each sealed with a valid checksum. The server gets the
 // same bytes from a stranger and from a connected client. Nothing may crash, assert or leak.
+// When the farming plug-in is linked, the recorded client's pawn farms during the recording: its
+// farmer's calls to the server and the server's answers, multicasts and replicated farmer state are
+// among the recorded datagrams.
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
@@ -13,9 +16,19 @@
 #include "Net/InProcessNetwork.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/UnrealType.h"
+#ifdef VE_FUZZ_FARMER
+#include "EngineUtils.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "farmer/VellmoraFarmerComponent.h"
+#endif
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -29,6 +42,8 @@ namespace
 		int32 PeerAddress = 0;
 		TSharedPtr<INetTransport> PeerEnd;
 		std::vector<TArray<uint8>> Recorded;
+		// What the client sent the server.
+		std::vector<TArray<uint8>> RecordedUp;
 		int32 Inputs = 0;
 	};
 
@@ -56,12 +71,99 @@ namespace
 		return World;
 	}
 
-	void DestroyWorld(UWorld* World, UGameInstance* GameInstance)
+	// With VE_FUZZ_RECORD_DIR set, the recorded datagrams are written there as seeds: "down_<n>"
+	// replays the server's first n datagrams to the client (its first byte picks n), "up_<n>" is the
+	// client's datagram n as the input itself, without its checksum.
+	void WriteSeeds(const FHarness& H)
 	{
-		World->DestroyWorld(false, EEndPlayReason::Quit);
-		GEngine->DestroyWorldContext(World);
-		GameInstance->Shutdown();
+		const char* Dir = std::getenv("VE_FUZZ_RECORD_DIR");
+		if (!Dir)
+		{
+			return;
+		}
+		auto Write = [Dir](const std::string& Name, const uint8* Bytes, size_t Size) {
+			if (FILE* File = std::fopen((std::string(Dir) + "/" + Name).c_str(), "wb"))
+			{
+				std::fwrite(Bytes, 1, Size, File);
+				std::fclose(File);
+			}
+		};
+		for (size_t I = 0; I < H.Recorded.size() && I < 256; ++I)
+		{
+			const uint8 Seed[2] = {(uint8)I, 0};
+			Write("down_" + std::to_string(I), Seed, sizeof(Seed));
+		}
+		for (size_t I = 0; I < H.RecordedUp.size(); ++I)
+		{
+			const TArray<uint8>& Bytes = H.RecordedUp[I];
+			Write("up_" + std::to_string(I), Bytes.GetData(), (size_t)FMath::Max(Bytes.Num() - 4, 0));
+		}
 	}
+
+#ifdef VE_FUZZ_FARMER
+	// Every pawn of the server gets a farmer, which replicates to its owner.
+	void AddFarmers(UWorld* ServerWorld)
+	{
+		for (TActorIterator<APawn> It(ServerWorld); It; ++It)
+		{
+			if (!It->FindComponentByClass<UVellmoraFarmerComponent>())
+			{
+				UVellmoraFarmerComponent* Farmer = NewObject<UVellmoraFarmerComponent>(*It, FName(TEXT("Farmer")));
+				Farmer->StartingPouch = {{FName(TEXT("Carrot")), 2}};
+				Farmer->RegisterComponent();
+			}
+		}
+	}
+
+	// A server call of the client's farmer, with the parameters Fill writes into its block.
+	void CallServer(UVellmoraFarmerComponent* Farmer, const TCHAR* Name, TFunctionRef<void(UFunction*, uint8*)> Fill)
+	{
+		UFunction* Function = Farmer->FindFunction(FName(Name));
+		if (!Function)
+		{
+			return;
+		}
+		TArray<uint8> Parms;
+		Parms.SetNumZeroed(FMath::Max(FMath::Max((int32)Function->ParmsSize, Function->GetStructureSize()), 1));
+		Function->InitializeStruct(Parms.GetData());
+		Fill(Function, Parms.GetData());
+		Farmer->CallRemoteFunction(Function, Parms.GetData(), nullptr, nullptr);
+		Function->DestroyStruct(Parms.GetData());
+	}
+
+	// The client's player farms: it picks tools, reports a focus, sends use and interact requests
+	// the server answers, and eats.
+	void Farm(UWorld* ClientWorld)
+	{
+		APlayerController* PC = ClientWorld->GetFirstPlayerController();
+		APawn* Pawn = PC ? PC->GetPawn() : nullptr;
+		UVellmoraFarmerComponent* Farmer = Pawn ? Pawn->FindComponentByClass<UVellmoraFarmerComponent>() : nullptr;
+		if (!Farmer)
+		{
+			return;
+		}
+		Farmer->SetManualTool(EVellmoraFarmTool::Hoe, nullptr);
+		CallServer(Farmer, TEXT("ServerReportFocus"), [](UFunction* Function, uint8* Parms) {
+			if (FIntProperty* Cell = FindFProperty<FIntProperty>(Function, FName(TEXT("CellIndex"))))
+			{
+				Cell->SetPropertyValue_InContainer(Parms, 3);
+			}
+		});
+		for (const bool bInteract : {false, true})
+		{
+			CallServer(Farmer, TEXT("ServerFarm"), [&](UFunction* Function, uint8* Parms) {
+				if (FStructProperty* Request = FindFProperty<FStructProperty>(Function, FName(TEXT("Request"))))
+				{
+					FVellmoraFarmRequest* Value = Request->ContainerPtrToValuePtr<FVellmoraFarmRequest>(Parms);
+					Value->bFreeGround = true;
+					Value->bInteract = bInteract;
+					Value->Location = Pawn->GetActorLocation();
+				}
+			});
+		}
+		Farmer->EatFromPouch(FName(TEXT("Carrot")));
+	}
+#endif
 
 	FHarness& Harness()
 	{
@@ -90,9 +192,25 @@ namespace
 			UNetDriver* Client = NewObject<UNetDriver>(GetTransientPackage(), UNetDriver::StaticClass());
 			Client->AddToRoot();
 			Client->InitConnect(ClientWorld, ClientEnd, Made->ServerEnd->GetLocalAddress(), Error);
-			for (int32 Frame = 0; Frame < 40; ++Frame)
+			// The recorded client stays connected (it is never ticked again), so the server has a
+			// connection, with a farmer on its pawn, for the inputs that come from its address.
+			for (int32 Frame = 0; Frame < 60; ++Frame)
 			{
+#ifdef VE_FUZZ_FARMER
+				if (Frame == 10)
+				{
+					AddFarmers(Made->ServerWorld);
+				}
+				if (Frame == 20 || Frame == 35)
+				{
+					Farm(ClientWorld);
+				}
+#endif
 				Made->Network.AdvanceTime(1.0 / 30.0);
+				Made->ServerEnd->Receive([&](int32 From, const TArray<uint8>& Bytes) {
+					Made->RecordedUp.push_back(Bytes);
+					Made->Server->ReceiveDatagram(From, Bytes.GetData(), Bytes.Num());
+				});
 				Made->Server->TickDispatch(1.f / 30.f);
 				ClientEnd->Receive([&](int32 From, const TArray<uint8>& Bytes) {
 					Made->Recorded.push_back(Bytes);
@@ -102,9 +220,7 @@ namespace
 				Made->Server->TickFlush(1.f / 30.f);
 				Client->TickFlush(1.f / 30.f);
 			}
-			Client->Shutdown();
-			Client->RemoveFromRoot();
-			DestroyWorld(ClientWorld, ClientInstance);
+			WriteSeeds(*Made);
 			return Made;
 		}();
 		return *H;
