@@ -175,18 +175,22 @@ namespace
 		}
 	};
 
-	// Median seconds of Fn over Runs runs, on this thread's CPU time.
+	// Median seconds per call of Fn, on this thread's CPU time: Samples samples of Calls calls each
+	// (Fn gets the call's number), so the clock's own cost is spread over the calls of a sample.
 	template <class F>
-	double MedianCpuSeconds(int32 Runs, F&& Fn)
+	double MedianCpuSeconds(int32 Samples, int32 Calls, F&& Fn)
 	{
 		std::vector<double> Times;
-		for (int32 I = 0; I < Runs; ++I)
+		for (int32 I = 0; I < Samples; ++I)
 		{
 			timespec Start {}, End {};
 			clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Start);
-			Fn(I);
+			for (int32 J = 0; J < Calls; ++J)
+			{
+				Fn(I * Calls + J);
+			}
 			clock_gettime(CLOCK_THREAD_CPUTIME_ID, &End);
-			Times.push_back(double(End.tv_sec - Start.tv_sec) + double(End.tv_nsec - Start.tv_nsec) * 1e-9);
+			Times.push_back((double(End.tv_sec - Start.tv_sec) + double(End.tv_nsec - Start.tv_nsec) * 1e-9) / Calls);
 		}
 		std::sort(Times.begin(), Times.end());
 		return Times[Times.size() / 2];
@@ -204,14 +208,13 @@ namespace
 		double Limited = 0.0, Bad = 0.0, Refused = 0.0;
 		for (auto _ : S)
 		{
-			constexpr int32 Batch = 200;
 			// The limit: an interval as long as a day, whose first request went through just before.
 			Farm.OnServer->UseInterval = 100000.0f;
 			Farm.OnServer->ProcessRequest(Tilled);
-			Limited = MedianCpuSeconds(Batch, [&](int32) { Farm.OnServer->ProcessRequest(Tilled); });
+			Limited = MedianCpuSeconds(21, 100, [&](int32) { Farm.OnServer->ProcessRequest(Tilled); });
 			Farm.OnServer->UseInterval = 0.0f;
-			Bad = MedianCpuSeconds(Batch, [&](int32) { Farm.OnServer->ProcessRequest(BadIndex); });
-			Refused = MedianCpuSeconds(Batch, [&](int32) { Farm.OnServer->ProcessRequest(Tilled); });
+			Bad = MedianCpuSeconds(21, 100, [&](int32) { Farm.OnServer->ProcessRequest(BadIndex); });
+			Refused = MedianCpuSeconds(21, 10, [&](int32) { Farm.OnServer->ProcessRequest(Tilled); });
 			// The answers go out, so the connection's queue never grows past a frame's worth.
 			Farm.Session->Step();
 		}
@@ -231,12 +234,12 @@ namespace
 		{
 			Farm.Field->ResetField();
 			Farm.Inventory->ActiveStats.Reset();
-			One = MedianCpuSeconds(99, [&](int32 I) { Farm.OnServer->ProcessRequest(Farm.At(I * 41 % 4096)); });
+			One = MedianCpuSeconds(33, 3, [&](int32 I) { Farm.OnServer->ProcessRequest(Farm.At(I * 41 % 4096)); });
 			Executed = Farm.Field->GetCellEntries().Num();
 			Farm.Field->ResetField();
 			Farm.Inventory->ActiveStats.Add(FName(TEXT("TillRadius")), 3.0f);
 			// Centres 7 cells apart, so no square touches another.
-			Square = MedianCpuSeconds(49, [&](int32 I) { Farm.OnServer->ProcessRequest(Farm.At((3 + (I / 7) * 9) * 64 + 3 + (I % 7) * 9)); });
+			Square = MedianCpuSeconds(49, 1, [&](int32 I) { Farm.OnServer->ProcessRequest(Farm.At((3 + (I / 7) * 9) * 64 + 3 + (I % 7) * 9)); });
 			Farm.Session->Step(2);
 		}
 		Report(S, "d. till, radius 0 (one cell)", "till_r0_us", One * 1e6, Executed == 99 ? "%.2f us" : "%.2f us (not every till was executed!)");
@@ -255,6 +258,7 @@ namespace
 		Farm.OnServer->UseInterval = 0.45f;
 		UVellmoraFarmFieldComponent* Seen = Farm.ClientField();
 		double Frame = 0.0;
+		double Handler = 0.0;
 		int32 Answers = 0;
 		int64 Received = 0;
 		for (auto _ : S)
@@ -290,10 +294,21 @@ namespace
 			Received = Farm.Session->GetServerDriver()->GetStats().BytesReceived - Before2;
 			Farm.Session->Step(10);
 			Answers = RefusalsHeard() - Before;
+			// The same requests handed to the server's handler directly, without the network.
+			Farm.Session->Step(20);
+			Handler = MedianCpuSeconds(1, 1, [&](int32) {
+				for (FVellmoraFarmRequest R : Requests)
+				{
+					R.Field = R.Field ? Farm.Field : nullptr;
+					Farm.OnServer->ProcessRequest(R);
+				}
+			});
+			Farm.Session->Step(10);
 		}
 		Report(S, "f. a frame of 10,000 hostile requests (all machines of the session, wall clock)", "hostile_frame_ms", Frame * 1e3, "%.2f ms");
 		Report(S, "g. bytes the server received in that frame", "hostile_bytes", (double)Received, "%.0f bytes");
 		Report(S, "h. answers the client got for them", "hostile_answers", (double)Answers, "%.0f");
+		Report(S, "h2. the same 10,000 handed to the server's handler directly (one core)", "hostile_handler_ms", Handler * 1e3, "%.2f ms");
 	}
 	BENCHMARK(BM_HostileFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -399,7 +414,7 @@ namespace
 		bool bCell = false;
 		for (auto _ : S)
 		{
-			Demo = MedianCpuSeconds(2001, [&](int32) { Farmer->UpdateFocus(); });
+			Demo = MedianCpuSeconds(201, 10, [&](int32) { Farmer->UpdateFocus(); });
 			bCell = Farmer->GetFocus().Field != nullptr;
 			for (int32 I = 0; I < 60; ++I)
 			{
@@ -409,7 +424,7 @@ namespace
 				Extra->Field->bFollowGround = false;
 				Extra->FinishSpawning(FTransform(FVector(3000.0 + (I % 8) * 1000.0, 3000.0 + (I / 8) * 1000.0, 0.0)));
 			}
-			Many = MedianCpuSeconds(2001, [&](int32) { Farmer->UpdateFocus(); });
+			Many = MedianCpuSeconds(201, 10, [&](int32) { Farmer->UpdateFocus(); });
 		}
 		Report(S, "n. one focus update in the demo map (4 fields), on a starter carrot", "focus_demo_us", Demo * 1e6, bCell ? "%.2f us" : "%.2f us (no cell in focus!)");
 		Report(S, "o. the same with 64 fields", "focus_64_us", Many * 1e6, "%.2f us");
