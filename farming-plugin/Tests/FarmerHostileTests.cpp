@@ -48,6 +48,8 @@ namespace
 			Well->UseDistance = 400.0f;
 			Barrel = SpawnObject<UVellmoraFarmWaterSourceComponent>(FVector(0.0, -350.0, 0.0));
 			Barrel->bInfinite = false;
+			// The barrel starts with water; the hostile rows want it empty.
+			Barrel->TakeWater(Barrel->GetStoredWater());
 			Bin = SpawnObject<UVellmoraFarmCompostComponent>(FVector(-350.0, 0.0, 0.0));
 
 			Host = Cast<UFarmerTestFarmer>(HostFarmer());
