@@ -4,9 +4,12 @@
 #include "GameFramework/SaveGame.h"
 #include "Kismet/GameplayStatics.h"
 #include "Templates/Casts.h"
+#include "Testing/ChildProcess.h"
 #include "UObject/Package.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace
 {
@@ -274,6 +277,49 @@ TEST_F(SaveGameTest, FailedWriteLeavesThePreviousSaveLoadable)
 	}
 	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(MakeSave(3.0), TEXT("Farm"), 0));
 	EXPECT_DOUBLE_EQ(Cast<UVeTestSaveGame>(UGameplayStatics::LoadGameFromSlot(TEXT("Farm"), 0))->FarmHours, 3.0);
+}
+
+// A machine that dies while it writes a save: the child process is killed with half the file in
+// the temporary file, and the slot still holds the previous save, byte for byte.
+TEST_F(SaveGameTest, ASaveKilledMidwayLeavesThePreviousSaveAsItWas)
+{
+	UVeTestSaveGame* Second = MakeSave(2.0);
+	Second->Fields.SetNum(200);
+	if (const FString ChildProject = FTestChildProcess::GetChildValue(); !ChildProject.IsEmpty())
+	{
+		// The child: its own fixture folder is not needed, and nothing after the kill runs.
+		std::error_code Ignored;
+		std::filesystem::remove_all(Root.Path, Ignored);
+		FPaths::SetProjectDir(ChildProject);
+		UGameplayStatics::SetSaveWriteFaultForTesting(UGameplayStatics::ESaveWriteFault::KillMidway);
+		UGameplayStatics::SaveGameToSlot(Second, TEXT("Farm"), 0);
+		FAIL() << "the save was not killed";
+	}
+
+	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(MakeSave(1.0), TEXT("Farm"), 0));
+	const std::vector<uint8> Before = FileBytes(SlotFile("Farm"));
+	TArray<uint8> Whole;
+	ASSERT_TRUE(UGameplayStatics::SaveGameToMemory(Second, Whole));
+
+	const ::testing::TestInfo* Info = ::testing::UnitTest::GetInstance()->current_test_info();
+	const FTestChildProcess::FResult Child = FTestChildProcess::RunThisTest(
+		FString::Printf(TEXT("%s.%s"), *FString::FromUtf8(Info->test_suite_name()), *FString::FromUtf8(Info->name())),
+		FString(ProjectDir.string().c_str()) + TEXT("/"));
+	ASSERT_TRUE(Child.bRan);
+	EXPECT_EQ(Child.Signal, SIGKILL) << "exit code " << Child.ExitCode;
+
+	const std::filesystem::path Temp = SlotFile("Farm").string() + ".tmp";
+	ASSERT_TRUE(std::filesystem::exists(Temp)) << "the child got as far as the temporary file";
+	EXPECT_EQ((int64)std::filesystem::file_size(Temp), (int64)Whole.Num() / 2);
+	EXPECT_EQ(FileBytes(SlotFile("Farm")), Before);
+	UVeTestSaveGame* Loaded = Cast<UVeTestSaveGame>(UGameplayStatics::LoadGameFromSlot(TEXT("Farm"), 0));
+	ASSERT_NE(Loaded, nullptr) << VeTest::ToStd(UGameplayStatics::GetLastSaveGameError());
+	EXPECT_DOUBLE_EQ(Loaded->FarmHours, 1.0);
+
+	// The next save writes over what the dead one left.
+	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(Second, TEXT("Farm"), 0));
+	EXPECT_FALSE(std::filesystem::exists(Temp));
+	EXPECT_EQ(Cast<UVeTestSaveGame>(UGameplayStatics::LoadGameFromSlot(TEXT("Farm"), 0))->Fields.Num(), 200);
 }
 
 TEST_F(SaveGameTest, FilesOfTheFirstFormatStillLoad)

@@ -13,6 +13,7 @@
 #include "UObject/Package.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -168,6 +169,19 @@ namespace
 		return true;
 	}
 
+	bool WriteAll(int Handle, const uint8* Data, int64 Num)
+	{
+		int64 Done = 0;
+		while (Done < Num)
+		{
+			const ssize_t Wrote = ::write(Handle, Data + Done, static_cast<size_t>(Num - Done));
+			if (Wrote < 0 && errno == EINTR) continue;
+			if (Wrote <= 0) return false;
+			Done += Wrote;
+		}
+		return true;
+	}
+
 	// On disk before it replaces the slot: a crash right after the rename must not leave an empty
 	// or half-written slot where the previous save was.
 	bool WriteFileToDisk(const TArray<uint8>& Bytes, const FString& Path)
@@ -175,17 +189,16 @@ namespace
 		const std::string File = Path.ToUtf8();
 		const int Handle = ::open(File.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 		if (Handle < 0) return false;
-		int64 Done = 0;
-		while (Done < Bytes.Num())
+		if (GWriteFault == UGameplayStatics::ESaveWriteFault::KillMidway)
 		{
-			const ssize_t Wrote = ::write(Handle, Bytes.GetData() + Done, static_cast<size_t>(Bytes.Num() - Done));
-			if (Wrote < 0 && errno == EINTR) continue;
-			if (Wrote <= 0)
-			{
-				::close(Handle);
-				return false;
-			}
-			Done += Wrote;
+			// What a machine that dies mid-write leaves: part of the file on disk, nothing renamed.
+			if (WriteAll(Handle, Bytes.GetData(), Bytes.Num() / 2)) ::fsync(Handle);
+			::kill(::getpid(), SIGKILL);
+		}
+		if (!WriteAll(Handle, Bytes.GetData(), Bytes.Num()))
+		{
+			::close(Handle);
+			return false;
 		}
 		const bool bSynced = ::fsync(Handle) == 0;
 		return ::close(Handle) == 0 && bSynced;

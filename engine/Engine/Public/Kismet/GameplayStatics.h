@@ -106,6 +106,9 @@ public:
 		FailWrite,
 		// The temporary file is complete but replacing the slot fails.
 		FailReplace,
+		// The process is killed (SIGKILL) once half of the data is in the temporary file: a test
+		// sets it in a child process to see what a save cut off midway leaves behind.
+		KillMidway,
 	};
 	// Makes the next SaveGameToSlot calls fail at that step until reset to None.
 	static void SetSaveWriteFaultForTesting(ESaveWriteFault Fault);
