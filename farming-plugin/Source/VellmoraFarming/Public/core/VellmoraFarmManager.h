@@ -15,6 +15,9 @@ class VELLMORAFARMING_API AVellmoraFarmManager : public AActor
 {
 	GENERATED_BODY()
 
+	// Saving and loading the farm read and restore the clock's protected state.
+	friend class UVellmoraFarmingLibrary;
+
 public:
 	AVellmoraFarmManager();
 
