@@ -88,13 +88,7 @@ void UVellmoraFarmFieldComponent::BeginPlay()
 		{
 			if (bPreTilled)
 			{
-				for (int32 CellIndex = 0; CellIndex < Count; ++CellIndex)
-				{
-					if (CellBlockers.IsValidIndex(CellIndex) && CellBlockers[CellIndex] == VellmoraGroundCodes::Usable)
-					{
-						TillCell(CellIndex, nullptr);
-					}
-				}
+				TillUsableCells();
 			}
 			ApplyStartingCrops();
 		}
@@ -463,6 +457,18 @@ void UVellmoraFarmFieldComponent::BroadcastCellChanged(int32 CellIndex)
 }
 
 // Starting state --------------------------------------------------------------------------------
+
+void UVellmoraFarmFieldComponent::TillUsableCells()
+{
+	const int32 Count = GetCellCount();
+	for (int32 CellIndex = 0; CellIndex < Count; ++CellIndex)
+	{
+		if (CellBlockers.IsValidIndex(CellIndex) && CellBlockers[CellIndex] == VellmoraGroundCodes::Usable)
+		{
+			TillCell(CellIndex, nullptr);
+		}
+	}
+}
 
 void UVellmoraFarmFieldComponent::ApplyStartingCrops()
 {

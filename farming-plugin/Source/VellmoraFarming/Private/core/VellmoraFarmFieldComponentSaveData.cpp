@@ -237,6 +237,22 @@ void UVellmoraFarmFieldComponent::LoadFieldSaveData(const FVellmoraFarmFieldSave
 	}
 }
 
+void UVellmoraFarmFieldComponent::ResetForLoad(double FarmHours)
+{
+	if (!HasFieldAuthority())
+	{
+		return;
+	}
+	RemoveAllCellEntries();
+	// An anchor from before the load would stand the field still until the clock passed it again
+	// (a load that moves the clock back), or replay old hours on the soil tilled below.
+	LastStep = VellmoraFieldInternal::StepIndexAt(FarmHours, GetStepHours());
+	if (bPreTilled)
+	{
+		TillUsableCells();
+	}
+}
+
 void UVellmoraFarmFieldComponent::RemoveAllCellEntries()
 {
 	// RemoveCellEntry for every entry, without searching the array once per entry.

@@ -309,6 +309,9 @@ public:
 	// Save records.
 	FVellmoraFarmFieldSaveData GetFieldSaveData();
 	void LoadFieldSaveData(const FVellmoraFarmFieldSaveData& Data);
+	// A field that a loaded save does not name: no cells, anchored at the restored clock, its
+	// usable cells tilled again when it is pre-tilled (its starting crops do not come back).
+	void ResetForLoad(double FarmHours);
 
 protected:
 	// Lifecycle.
@@ -348,6 +351,7 @@ protected:
 	// Broadcasts OnCellChanged; listeners may add or remove entries.
 	void BroadcastCellChanged(int32 CellIndex);
 	// Starting state; server only.
+	void TillUsableCells();
 	void ApplyStartingCrops();
 	bool HasPlantSpacing(int32 CellIndex, int32 SpacingCells, int32 IgnoreCellIndex) const;
 	// Every entry goes, as with RemoveCellEntry for each, in one pass.
