@@ -54,13 +54,8 @@ namespace
 		void SetUp() override
 		{
 			MountFarmContent();
-			Settings->SimulationStepHours = 0.1f;
-			Settings->MaxCatchUpHours = 1000.0f;
+			UseQuietSimulation(Settings);
 			Settings->TimeMode = EVellmoraFarmTimeMode::External;
-			Settings->Features.bSeasons = false;
-			Settings->DryingPerHour = 0.0f;
-			Settings->RainWettingPerHour = 0.0f;
-			Settings->UntillAfterHours = 0.0f;
 			PreviousProject = FPaths::ProjectDir();
 			static int32 Counter = 0;
 			SaveRoot = fs::temp_directory_path() / ("vellmora-farm-save-" + std::to_string(::getpid()) + "-" + std::to_string(++Counter));

@@ -68,6 +68,19 @@ namespace FieldTest
 		return Actor;
 	}
 
+	// The field tests' simulation: 0.1-hour steps, 1,000 catch-up hours, no drying, wetting,
+	// reverting soil or seasons unless a test turns them on.
+	inline void UseQuietSimulation(FScopedFarmSettings& Settings)
+	{
+		Settings->SimulationStepHours = 0.1f;
+		Settings->MaxCatchUpHours = 1000.0f;
+		Settings->StartHourOfDay = 6.0f;
+		Settings->DryingPerHour = 0.0f;
+		Settings->RainWettingPerHour = 0.0f;
+		Settings->UntillAfterHours = 0.0f;
+		Settings->Features.bSeasons = false;
+	}
+
 	// A world with one field at the origin (or at Where), no bake and no manager: farm hour 0.
 	class FieldComponent : public ::testing::Test
 	{
@@ -75,13 +88,7 @@ namespace FieldTest
 		void SetUp() override
 		{
 			MountFarmContent();
-			Settings->SimulationStepHours = 0.1f;
-			Settings->MaxCatchUpHours = 1000.0f;
-			Settings->StartHourOfDay = 6.0f;
-			Settings->DryingPerHour = 0.0f;
-			Settings->RainWettingPerHour = 0.0f;
-			Settings->UntillAfterHours = 0.0f;
-			Settings->Features.bSeasons = false;
+			UseQuietSimulation(Settings);
 			Log = NewObject<UFieldTestEventLog>();
 			Log->AddToRoot();
 			Test.CreateEmptyWorld();

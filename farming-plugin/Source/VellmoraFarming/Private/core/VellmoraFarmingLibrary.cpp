@@ -19,6 +19,15 @@ namespace
 		return Subsystem ? Subsystem->GetManager(bSpawnIfMissing) : nullptr;
 	}
 
+	// The writers: each changes the clock through the manager, which does nothing on a client.
+	void WithManager(const UObject* WorldContextObject, TFunctionRef<void(AVellmoraFarmManager&)> Change)
+	{
+		if (AVellmoraFarmManager* Manager = ManagerOf(WorldContextObject, true))
+		{
+			Change(*Manager);
+		}
+	}
+
 	constexpr int32 MinutesPerDay = 24 * 60;
 }
 
@@ -72,50 +81,32 @@ float UVellmoraFarmingLibrary::GetFarmTimeScale(const UObject* WorldContextObjec
 
 void UVellmoraFarmingLibrary::AdvanceFarmHours(const UObject* WorldContextObject, float Hours)
 {
-	if (AVellmoraFarmManager* Manager = ManagerOf(WorldContextObject, true))
-	{
-		Manager->AdvanceHours(Hours);
-	}
+	WithManager(WorldContextObject, [&](AVellmoraFarmManager& Manager) { Manager.AdvanceHours(Hours); });
 }
 
 void UVellmoraFarmingLibrary::SetFarmHours(const UObject* WorldContextObject, float FarmHours)
 {
-	if (AVellmoraFarmManager* Manager = ManagerOf(WorldContextObject, true))
-	{
-		Manager->SetFarmHours(FarmHours);
-	}
+	WithManager(WorldContextObject, [&](AVellmoraFarmManager& Manager) { Manager.SetFarmHours(FarmHours); });
 }
 
 void UVellmoraFarmingLibrary::SetFarmTimeScale(const UObject* WorldContextObject, float TimeScale)
 {
-	if (AVellmoraFarmManager* Manager = ManagerOf(WorldContextObject, true))
-	{
-		Manager->SetTimeScale(TimeScale);
-	}
+	WithManager(WorldContextObject, [&](AVellmoraFarmManager& Manager) { Manager.SetTimeScale(TimeScale); });
 }
 
 void UVellmoraFarmingLibrary::SetFarmRain(const UObject* WorldContextObject, float Intensity)
 {
-	if (AVellmoraFarmManager* Manager = ManagerOf(WorldContextObject, true))
-	{
-		Manager->SetRainIntensity(Intensity);
-	}
+	WithManager(WorldContextObject, [&](AVellmoraFarmManager& Manager) { Manager.SetRainIntensity(Intensity); });
 }
 
 void UVellmoraFarmingLibrary::SetFarmSeason(const UObject* WorldContextObject, EVellmoraFarmSeason Season)
 {
-	if (AVellmoraFarmManager* Manager = ManagerOf(WorldContextObject, true))
-	{
-		Manager->SetSeasonOverride(Season, false);
-	}
+	WithManager(WorldContextObject, [&](AVellmoraFarmManager& Manager) { Manager.SetSeasonOverride(Season, false); });
 }
 
 void UVellmoraFarmingLibrary::ClearFarmSeason(const UObject* WorldContextObject)
 {
-	if (AVellmoraFarmManager* Manager = ManagerOf(WorldContextObject, true))
-	{
-		Manager->SetSeasonOverride(EVellmoraFarmSeason::Spring, true);
-	}
+	WithManager(WorldContextObject, [&](AVellmoraFarmManager& Manager) { Manager.SetSeasonOverride(EVellmoraFarmSeason::Spring, true); });
 }
 
 void UVellmoraFarmingLibrary::SetFarmClimateSource(const UObject* WorldContextObject, UObject* Source)
