@@ -39,49 +39,87 @@ namespace
 	}
 
 	// Where in the record the first number that is not finite sits ("Fields[0].Cells[3].Growth"),
-	// found through the records' own reflection so that a field added later is checked too.
-	bool FindNonFinite(const UStruct* Struct, const void* Data, FString& OutWhere)
+	// found through the records' own reflection so that a field added later is checked too. Each
+	// struct's numbers and nested records are listed once, not looked up again for every cell.
+	struct FFiniteCheckPlan
 	{
+		TArray<const FFloatProperty*> Floats;
+		TArray<const FDoubleProperty*> Doubles;
+		TArray<const FStructProperty*> Structs;
+		TArray<TPair<const FArrayProperty*, const UStruct*>> Arrays;
+	};
+
+	const FFiniteCheckPlan& PlanFor(const UStruct* Struct)
+	{
+		static TMap<const UStruct*, FFiniteCheckPlan> Plans;
+		if (const FFiniteCheckPlan* Known = Plans.Find(Struct))
+		{
+			return *Known;
+		}
+		FFiniteCheckPlan Plan;
 		for (TFieldIterator<FProperty> It(Struct); It; ++It)
 		{
-			const FProperty* Property = *It;
-			const void* Value = Property->ContainerPtrToValuePtr<void>(Data);
-			bool bFinite = true;
-			FString Inner;
-			if (const FFloatProperty* Float = CastField<FFloatProperty>(Property))
+			if (const FFloatProperty* Float = CastField<FFloatProperty>(*It))
 			{
-				bFinite = FMath::IsFinite(Float->GetPropertyValue(Value));
+				Plan.Floats.Add(Float);
 			}
-			else if (const FDoubleProperty* Double = CastField<FDoubleProperty>(Property))
+			else if (const FDoubleProperty* Double = CastField<FDoubleProperty>(*It))
 			{
-				bFinite = FMath::IsFinite(Double->GetPropertyValue(Value));
+				Plan.Doubles.Add(Double);
 			}
-			else if (const FStructProperty* Nested = CastField<FStructProperty>(Property))
+			else if (const FStructProperty* Nested = CastField<FStructProperty>(*It))
 			{
-				bFinite = !FindNonFinite(Nested->Struct, Value, Inner);
-				Inner = TEXT(".") + Inner;
+				Plan.Structs.Add(Nested);
 			}
-			else if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
+			else if (const FArrayProperty* Array = CastField<FArrayProperty>(*It))
 			{
-				const FStructProperty* Element = CastField<FStructProperty>(Array->Inner);
-				if (!Element)
+				if (const FStructProperty* Element = CastField<FStructProperty>(Array->Inner))
 				{
-					continue;
-				}
-				FScriptArrayHelper Elements(Array, Value);
-				for (int32 Index = 0; Index < Elements.Num() && bFinite; ++Index)
-				{
-					if (FindNonFinite(Element->Struct, Elements.GetRawPtr(Index), Inner))
-					{
-						bFinite = false;
-						Inner = FString::Printf(TEXT("[%d].%s"), Index, *Inner);
-					}
+					Plan.Arrays.Emplace(Array, Element->Struct);
 				}
 			}
-			if (!bFinite)
+		}
+		return Plans.Add(Struct, MoveTemp(Plan));
+	}
+
+	bool FindNonFinite(const UStruct* Struct, const void* Data, FString& OutWhere)
+	{
+		const FFiniteCheckPlan& Plan = PlanFor(Struct);
+		for (const FFloatProperty* Float : Plan.Floats)
+		{
+			if (!FMath::IsFinite(Float->GetPropertyValue(Float->ContainerPtrToValuePtr<void>(Data))))
 			{
-				OutWhere = Property->GetName() + Inner;
+				OutWhere = Float->GetName();
 				return true;
+			}
+		}
+		for (const FDoubleProperty* Double : Plan.Doubles)
+		{
+			if (!FMath::IsFinite(Double->GetPropertyValue(Double->ContainerPtrToValuePtr<void>(Data))))
+			{
+				OutWhere = Double->GetName();
+				return true;
+			}
+		}
+		FString Inner;
+		for (const FStructProperty* Nested : Plan.Structs)
+		{
+			if (FindNonFinite(Nested->Struct, Nested->ContainerPtrToValuePtr<void>(Data), Inner))
+			{
+				OutWhere = FString::Printf(TEXT("%s.%s"), *Nested->GetName(), *Inner);
+				return true;
+			}
+		}
+		for (const TPair<const FArrayProperty*, const UStruct*>& Array : Plan.Arrays)
+		{
+			FScriptArrayHelper Elements(Array.Key, Array.Key->ContainerPtrToValuePtr<void>(Data));
+			for (int32 Index = 0; Index < Elements.Num(); ++Index)
+			{
+				if (FindNonFinite(Array.Value, Elements.GetRawPtr(Index), Inner))
+				{
+					OutWhere = FString::Printf(TEXT("%s[%d].%s"), *Array.Key->GetName(), Index, *Inner);
+					return true;
+				}
 			}
 		}
 		return false;
