@@ -322,6 +322,24 @@ TEST_F(SaveGameTest, ASaveKilledMidwayLeavesThePreviousSaveAsItWas)
 	EXPECT_EQ(Cast<UVeTestSaveGame>(UGameplayStatics::LoadGameFromSlot(TEXT("Farm"), 0))->Fields.Num(), 200);
 }
 
+// A slot's bytes go in and out as they are: a copy of a save loads like the save, and damaged bytes
+// are stored but refused by the load.
+TEST_F(SaveGameTest, SlotBytesGoInAndOutUnchecked)
+{
+	TArray<uint8> Bytes;
+	EXPECT_FALSE(UGameplayStatics::LoadDataFromSlot(Bytes, TEXT("Farm"), 0));
+	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(MakeSave(4.5), TEXT("Farm"), 0));
+	ASSERT_TRUE(UGameplayStatics::LoadDataFromSlot(Bytes, TEXT("Farm"), 0));
+	EXPECT_EQ(std::vector<uint8>(Bytes.GetData(), Bytes.GetData() + Bytes.Num()), FileBytes(SlotFile("Farm")));
+	ASSERT_TRUE(UGameplayStatics::SaveDataToSlot(Bytes, TEXT("Copy"), 0));
+	EXPECT_DOUBLE_EQ(Cast<UVeTestSaveGame>(UGameplayStatics::LoadGameFromSlot(TEXT("Copy"), 0))->FarmHours, 4.5);
+
+	Bytes.SetNum(Bytes.Num() - 3);
+	ASSERT_TRUE(UGameplayStatics::SaveDataToSlot(Bytes, TEXT("Copy"), 0));
+	EXPECT_EQ(UGameplayStatics::LoadGameFromSlot(TEXT("Copy"), 0), nullptr);
+	EXPECT_FALSE(UGameplayStatics::SaveDataToSlot(Bytes, TEXT("../Outside"), 0));
+}
+
 TEST_F(SaveGameTest, FilesOfTheFirstFormatStillLoad)
 {
 	// Written by the tagged encoding, before the compact one existed.

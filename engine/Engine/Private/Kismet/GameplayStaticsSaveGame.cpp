@@ -276,71 +276,83 @@ USaveGame* UGameplayStatics::LoadGameFromMemory(const TArray<uint8>& SaveData)
 	return ReadSaveBytes(SaveData);
 }
 
-bool UGameplayStatics::SaveGameToSlot(USaveGame* SaveGameObject, const FString& SlotName, const int32 UserIndex)
+namespace
 {
-	const FString Path = GetSaveGameFilePath(SlotName, UserIndex);
-	if (Path.IsEmpty()) return Fail(FString::Printf(TEXT("refused save slot name '%s'"), *SlotName.Left(MaxSlotNameLength)));
-	TArray<uint8> Bytes;
-	if (!WriteSaveBytes(SaveGameObject, Bytes)) return false;
-	// A file the load would refuse is no save: keep the previous one instead.
-	if (Bytes.Num() > GMaxSaveFileBytes)
+	// Replaces the slot's file with Bytes: written to a temporary file that then replaces it, so a
+	// failed write leaves the previous file as it was.
+	bool WriteSlotFile(const TArray<uint8>& Bytes, const FString& SlotName, int32 UserIndex)
 	{
-		return Fail(FString::Printf(TEXT("save game for slot %s is too large (%lld bytes, at most %lld)"), *SlotName, (long long)Bytes.Num(), (long long)GMaxSaveFileBytes));
+		const FString Path = UGameplayStatics::GetSaveGameFilePath(SlotName, UserIndex);
+		if (Path.IsEmpty()) return Fail(FString::Printf(TEXT("refused save slot name '%s'"), *SlotName.Left(MaxSlotNameLength)));
+		// A file the load would refuse is no save: keep the previous one instead.
+		if (Bytes.Num() > GMaxSaveFileBytes)
+		{
+			return Fail(FString::Printf(TEXT("save game for slot %s is too large (%lld bytes, at most %lld)"), *SlotName, (long long)Bytes.Num(), (long long)GMaxSaveFileBytes));
+		}
+
+		IFileManager& Files = IFileManager::Get();
+		if (Files.DirectoryExists(*Path)) return Fail(SlotIsAFolder(SlotName, Path));
+		const FString Folder = FPaths::GetPath(Path);
+		if (!Files.MakeDirectory(*Folder, true)) return Fail(FString::Printf(TEXT("cannot create %s"), *Folder));
+		const FString Temp = Path + TEXT(".tmp");
+		if (GWriteFault == UGameplayStatics::ESaveWriteFault::FailWrite)
+		{
+			TArray<uint8> Part;
+			Part.Append(Bytes.GetData(), Bytes.Num() / 2);
+			FFileHelper::SaveArrayToFile(Part, *Temp);
+			Files.Delete(*Temp);
+			return Fail(FString::Printf(TEXT("writing %s failed"), *Temp));
+		}
+		if (!WriteFileToDisk(Bytes, Temp))
+		{
+			Files.Delete(*Temp);
+			return Fail(FString::Printf(TEXT("writing %s failed"), *Temp));
+		}
+		if (GWriteFault == UGameplayStatics::ESaveWriteFault::FailReplace || !Files.Move(*Path, *Temp, true))
+		{
+			Files.Delete(*Temp);
+			return Fail(FString::Printf(TEXT("replacing %s failed"), *Path));
+		}
+		GLastSaveError.Reset();
+		return true;
 	}
 
-	IFileManager& Files = IFileManager::Get();
-	if (Files.DirectoryExists(*Path)) return Fail(SlotIsAFolder(SlotName, Path));
-	const FString Folder = FPaths::GetPath(Path);
-	if (!Files.MakeDirectory(*Folder, true)) return Fail(FString::Printf(TEXT("cannot create %s"), *Folder));
-	const FString Temp = Path + TEXT(".tmp");
-	if (GWriteFault == ESaveWriteFault::FailWrite)
+	bool ReadSlotFile(TArray<uint8>& OutBytes, const FString& SlotName, int32 UserIndex)
 	{
-		TArray<uint8> Part;
-		Part.Append(Bytes.GetData(), Bytes.Num() / 2);
-		FFileHelper::SaveArrayToFile(Part, *Temp);
-		Files.Delete(*Temp);
-		return Fail(FString::Printf(TEXT("writing %s failed"), *Temp));
+		const FString Path = UGameplayStatics::GetSaveGameFilePath(SlotName, UserIndex);
+		if (Path.IsEmpty()) return Fail(FString::Printf(TEXT("refused save slot name '%s'"), *SlotName.Left(MaxSlotNameLength)));
+		IFileManager& Files = IFileManager::Get();
+		const int64 Size = Files.FileSize(*Path);
+		if (Size < 0) return Fail(Files.DirectoryExists(*Path) ? SlotIsAFolder(SlotName, Path) : FString::Printf(TEXT("no save game in slot %s"), *SlotName));
+		if (Size > GMaxSaveFileBytes) return Fail(FString::Printf(TEXT("save file %s is too large"), *Path));
+		if (!FFileHelper::LoadFileToArray(OutBytes, *Path)) return Fail(FString::Printf(TEXT("cannot read %s"), *Path));
+		GLastSaveError.Reset();
+		return true;
 	}
-	if (!WriteFileToDisk(Bytes, Temp))
-	{
-		Files.Delete(*Temp);
-		return Fail(FString::Printf(TEXT("writing %s failed"), *Temp));
-	}
-	if (GWriteFault == ESaveWriteFault::FailReplace || !Files.Move(*Path, *Temp, true))
-	{
-		Files.Delete(*Temp);
-		return Fail(FString::Printf(TEXT("replacing %s failed"), *Path));
-	}
-	GLastSaveError.Reset();
-	return true;
+}
+
+bool UGameplayStatics::SaveGameToSlot(USaveGame* SaveGameObject, const FString& SlotName, const int32 UserIndex)
+{
+	if (GetSaveGameFilePath(SlotName, UserIndex).IsEmpty()) return Fail(FString::Printf(TEXT("refused save slot name '%s'"), *SlotName.Left(MaxSlotNameLength)));
+	TArray<uint8> Bytes;
+	return WriteSaveBytes(SaveGameObject, Bytes) && WriteSlotFile(Bytes, SlotName, UserIndex);
 }
 
 USaveGame* UGameplayStatics::LoadGameFromSlot(const FString& SlotName, const int32 UserIndex)
 {
-	const FString Path = GetSaveGameFilePath(SlotName, UserIndex);
-	if (Path.IsEmpty())
-	{
-		Fail(FString::Printf(TEXT("refused save slot name '%s'"), *SlotName.Left(MaxSlotNameLength)));
-		return nullptr;
-	}
-	const int64 Size = IFileManager::Get().FileSize(*Path);
-	if (Size < 0)
-	{
-		Fail(IFileManager::Get().DirectoryExists(*Path) ? SlotIsAFolder(SlotName, Path) : FString::Printf(TEXT("no save game in slot %s"), *SlotName));
-		return nullptr;
-	}
-	if (Size > GMaxSaveFileBytes)
-	{
-		Fail(FString::Printf(TEXT("save file %s is too large"), *Path));
-		return nullptr;
-	}
 	TArray<uint8> Bytes;
-	if (!FFileHelper::LoadFileToArray(Bytes, *Path))
-	{
-		Fail(FString::Printf(TEXT("cannot read %s"), *Path));
-		return nullptr;
-	}
-	return ReadSaveBytes(Bytes);
+	return ReadSlotFile(Bytes, SlotName, UserIndex) ? ReadSaveBytes(Bytes) : nullptr;
+}
+
+bool UGameplayStatics::SaveDataToSlot(const TArray<uint8>& InSaveData, const FString& SlotName, const int32 UserIndex)
+{
+	return WriteSlotFile(InSaveData, SlotName, UserIndex);
+}
+
+bool UGameplayStatics::LoadDataFromSlot(TArray<uint8>& OutSaveData, const FString& SlotName, const int32 UserIndex)
+{
+	OutSaveData.Reset();
+	return ReadSlotFile(OutSaveData, SlotName, UserIndex);
 }
 
 bool UGameplayStatics::DoesSaveGameExist(const FString& SlotName, const int32 UserIndex)

@@ -34,6 +34,9 @@ public:
 	static bool DeleteGameInSlot(const FString& SlotName, const int32 UserIndex);
 	static bool SaveGameToMemory(USaveGame* SaveGameObject, TArray<uint8>& OutSaveData);
 	static USaveGame* LoadGameFromMemory(const TArray<uint8>& SaveData);
+	// A slot's file as bytes, written the same way as a save game and read without being checked.
+	static bool SaveDataToSlot(const TArray<uint8>& InSaveData, const FString& SlotName, const int32 UserIndex);
+	static bool LoadDataFromSlot(TArray<uint8>& OutSaveData, const FString& SlotName, const int32 UserIndex);
 
 	// BEGIN AUDIO/FX (collision helper; GameplayStaticsAudioFx.cpp) -------------
 	// Nothing plays or spawns without a sound or template, without a world, or
