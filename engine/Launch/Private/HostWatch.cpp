@@ -76,10 +76,41 @@ namespace VeLaunch
 		}
 	}
 
+	namespace
+	{
+		// "<Class>:<Member>[,<Member>...]".
+		bool ParseTarget(const std::string& Value, const char* Switch, FHostWatch::FTarget& Target, std::string& OutError)
+		{
+			const size_t Colon = Value.find(':');
+			if (Colon == std::string::npos || Colon == 0 || Colon + 1 >= Value.size())
+			{
+				OutError = std::string(Switch) + " takes <Class>:<Member>[,<Member>...], not '" + Value + "'";
+				return false;
+			}
+			Target.ClassName = Value.substr(0, Colon);
+			size_t Start = Colon + 1;
+			while (Start <= Value.size())
+			{
+				const size_t Comma = Value.find(',', Start);
+				const std::string Member = Value.substr(Start, Comma == std::string::npos ? std::string::npos : Comma - Start);
+				if (!Member.empty()) Target.Members.push_back(Member);
+				if (Comma == std::string::npos) break;
+				Start = Comma + 1;
+			}
+			if (Target.Members.empty())
+			{
+				OutError = std::string(Switch) + " names no member to show";
+				return false;
+			}
+			return true;
+		}
+	}
+
 	bool ParseWatchSwitch(const std::string& Arg, FHostWatch& Watch, bool& bOutHandled, std::string& OutError)
 	{
 		const std::string WatchSwitch = "-watch=";
 		const std::string EverySwitch = "-watchevery=";
+		const std::string CallSwitch = "-callat=";
 		bOutHandled = true;
 		if (StartsWithNoCase(Arg, EverySwitch))
 		{
@@ -98,30 +129,30 @@ namespace VeLaunch
 		const bool bLog = StartsWithNoCase(Arg, LogSwitch);
 		if (bLog || StartsWithNoCase(Arg, WatchSwitch))
 		{
-			const std::string Value = Arg.substr(bLog ? LogSwitch.size() : WatchSwitch.size());
-			const size_t Colon = Value.find(':');
-			if (Colon == std::string::npos || Colon == 0 || Colon + 1 >= Value.size())
-			{
-				OutError = std::string(bLog ? "-WatchLog=" : "-Watch=") + " takes <Class>:<Member>[,<Member>...], not '" + Value + "'";
-				return false;
-			}
 			FHostWatch::FTarget Target;
-			Target.ClassName = Value.substr(0, Colon);
-			size_t Start = Colon + 1;
-			while (Start <= Value.size())
+			if (!ParseTarget(Arg.substr(bLog ? LogSwitch.size() : WatchSwitch.size()), bLog ? "-WatchLog=" : "-Watch=", Target, OutError))
 			{
-				const size_t Comma = Value.find(',', Start);
-				const std::string Member = Value.substr(Start, Comma == std::string::npos ? std::string::npos : Comma - Start);
-				if (!Member.empty()) Target.Members.push_back(Member);
-				if (Comma == std::string::npos) break;
-				Start = Comma + 1;
-			}
-			if (Target.Members.empty())
-			{
-				OutError = "-Watch= names no member to show";
 				return false;
 			}
 			(bLog ? Watch.Logs : Watch.Targets).push_back(std::move(Target));
+			return true;
+		}
+		if (StartsWithNoCase(Arg, CallSwitch))
+		{
+			const std::string Value = Arg.substr(CallSwitch.size());
+			const size_t Colon = Value.find(':');
+			char* End = nullptr;
+			const std::string Time = Value.substr(0, Colon == std::string::npos ? 0 : Colon);
+			const double Seconds = std::strtod(Time.c_str(), &End);
+			FHostWatch::FCall Call;
+			if (Time.empty() || *End != '\0' || !(Seconds >= 0.0 && Seconds <= 1000000.0) ||
+				!ParseTarget(Value.substr(Colon + 1), "-CallAt=<seconds>:", Call.Target, OutError))
+			{
+				OutError = "-CallAt= takes <seconds from 0 to 1000000>:<Class>:<Member>[,<Member>...], not '" + Value + "'";
+				return false;
+			}
+			Call.AtSeconds = (float)Seconds;
+			Watch.Calls.push_back(std::move(Call));
 			return true;
 		}
 		bOutHandled = false;
@@ -177,6 +208,16 @@ namespace VeLaunch
 				Lines.push_back("watch: no " + Target.ClassName + " in the world");
 			}
 		}
+	}
+
+	std::vector<std::string> DescribeCall(UWorld* World, const FHostWatch::FCall& Call)
+	{
+		std::vector<std::string> Lines;
+		if (World)
+		{
+			DescribeTarget(World, Call.Target, Lines);
+		}
+		return Lines;
 	}
 
 	std::vector<std::string> DescribeWatched(UWorld* World, const FHostWatch& Watch)

@@ -152,44 +152,58 @@ namespace VeLaunch
 	int RunWatchedFrames(int Frames, const FHostWatch& Watch, const std::function<int(int)>& Step,
 	                     const std::function<void(std::vector<std::pair<std::string, UWorld*>>&)>& Machines)
 	{
-		const int Every = Watch.IsSet() && Watch.EverySeconds > 0.0f ? std::max(1, (int)(Watch.EverySeconds / FrameSeconds + 0.5f)) : Frames;
-		// Logs are read every frame, so each entry is printed in the frame it appears.
-		const int Chunk = Watch.HasLogs() ? 1 : Every;
-		std::map<std::string, FHostLogState> Logs;
-		int Done = 0;
-		int SincePrint = 0;
-		bool bStopped = false;
-		do
+		const int Every = Watch.EverySeconds > 0.0f ? std::max(1, (int)(Watch.EverySeconds / FrameSeconds + 0.5f)) : 0;
+		std::vector<std::pair<int, const FHostWatch::FCall*>> Calls;
+		for (const FHostWatch::FCall& Call : Watch.Calls)
 		{
-			const int Count = std::min(Chunk, Frames - Done);
-			const int Ran = Step(Count);
-			bStopped = Ran < Count;
-			Done += Ran;
-			SincePrint += Ran;
-			if (!Watch.IsSet() && !Watch.HasLogs())
-			{
-				continue;
-			}
+			Calls.emplace_back((int)(Call.AtSeconds / FrameSeconds + 0.5f), &Call);
+		}
+		std::stable_sort(Calls.begin(), Calls.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+		std::map<std::string, FHostLogState> Logs;
+		auto Print = [&](const std::function<std::vector<std::string>(const std::string&, UWorld*)>& Describe) {
 			std::vector<std::pair<std::string, UWorld*>> Worlds;
 			Machines(Worlds);
 			for (const auto& [Label, World] : Worlds)
 			{
-				for (const std::string& Line : DescribeNewLogEntries(World, Watch, Logs[Label]))
+				for (const std::string& Line : Describe(Label, World))
 				{
 					std::printf("[%s t=%s] %s\n", Label.c_str(), Number(World ? World->GetTimeSeconds() : 0.0f).c_str(), Line.c_str());
 				}
 			}
-			if (!Watch.IsSet() || !(SincePrint >= Every || Done >= Frames || bStopped))
+		};
+		size_t NextCall = 0;
+		int Done = 0;
+		auto RunDueCalls = [&]() {
+			for (; NextCall < Calls.size() && Calls[NextCall].first <= Done; ++NextCall)
 			{
-				continue;
+				Print([&](const std::string&, UWorld* World) { return DescribeCall(World, *Calls[NextCall].second); });
 			}
-			SincePrint = 0;
-			for (const auto& [Label, World] : Worlds)
+		};
+		RunDueCalls();
+		bool bStopped = false;
+		do
+		{
+			// Up to the next moment something is printed: a log entry (logs are read every frame, so
+			// each entry is printed in the frame it appears), a watch, a call or the end.
+			int Next = Frames;
+			if (Watch.HasLogs()) Next = std::min(Next, Done + 1);
+			if (!Watch.Targets.empty() && Every > 0) Next = std::min(Next, (Done / Every + 1) * Every);
+			if (NextCall < Calls.size()) Next = std::min(Next, Calls[NextCall].first);
+			const int Count = std::max(Next - Done, 0);
+			const int Ran = Step(Count);
+			bStopped = Ran < Count;
+			Done += Ran;
+			if (Watch.HasLogs())
 			{
-				for (const std::string& Line : DescribeWatched(World, Watch))
-				{
-					std::printf("[%s t=%s] %s\n", Label.c_str(), Number(World ? World->GetTimeSeconds() : 0.0f).c_str(), Line.c_str());
-				}
+				Print([&](const std::string& Label, UWorld* World) { return DescribeNewLogEntries(World, Watch, Logs[Label]); });
+			}
+			if (!Watch.Targets.empty() && ((Every > 0 && Done % Every == 0) || Done >= Frames || bStopped))
+			{
+				Print([&](const std::string&, UWorld* World) { return DescribeWatched(World, Watch); });
+			}
+			if (!bStopped)
+			{
+				RunDueCalls();
 			}
 		} while (Done < Frames && !bStopped);
 		std::fflush(stdout);

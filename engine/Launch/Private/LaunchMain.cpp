@@ -1,6 +1,7 @@
 // VellmoraHost <path/to/Project.uproject> [Map] [-PluginSearchPath=<dir>]
 //              [-Frames=<n>] [-Script=<file>] [-Listen|-Dedicated [-Clients=<n>] [-ClientScript=<n>:<file> ...] [-TravelAt=<seconds>]]
 //              [-Watch=<Class>:<Member>,... ...] [-WatchEvery=<seconds>] [-WatchLog=<Class>:<Member>,... ...] [-WatchWidget=<Name>] [-ScreenShot=<folder>]
+//              [-CallAt=<seconds>:<Class>:<Member>,... ...]
 //              [-ini:<Branch>:[<Section>]:<Key>=<Value> ...] [-switches]
 //
 // Boots a project: reads its descriptor, mounts its content and its plug-ins'

@@ -66,6 +66,8 @@ TEST(HostMap, FailsClearlyForAMissingProjectMapOrScript)
 		{TestProject() + " -Watch=Character", "error: -Watch="},
 		{TestProject() + " -Watch=Character:Tags -WatchEvery=0", "error: -WatchEvery="},
 		{TestProject() + " -WatchLog=Actor", "error: -WatchLog="},
+		{TestProject() + " -CallAt=soon:Character:Tags", "error: -CallAt="},
+		{TestProject() + " -CallAt=1:Character", "error: -CallAt="},
 		{TestProject() + " -Dedicated -Script=" + TestScript("AimHost.txt"), "error: -Script= plays the host's player and a dedicated server has none"},
 		{TestProject() + " -ClientScript=1:" + TestScript("AimClient.txt"), "error: -ClientScript= needs -Listen or -Dedicated"},
 		{TestProject() + " -Listen -Clients=2 -ClientScript=3:" + TestScript("AimClient.txt"), "error: -ClientScript= names client 3 of a run with 2 clients"},
@@ -96,6 +98,19 @@ TEST(HostMap, WatchPrintsReflectedMembersOfEveryMachineAsTheRunGoes)
 	ASSERT_EQ(RunHost(TestProject() + " -Frames=10 -Watch=NoSuchClass:X -Watch=Character:NetUpdateFrequency", Output), 0) << Output;
 	EXPECT_TRUE(Has(Output, "[standalone t=0.2] watch: no actor class NoSuchClass")) << Output;
 	EXPECT_TRUE(Has(Output, "NetUpdateFrequency=100.00")) << Output;
+
+	// A call happens once, at its moment, on every machine: the server's two characters and the
+	// client's copies of them.
+	Output.clear();
+	ASSERT_EQ(RunHost(TestProject() + " -Listen -Clients=1 -Frames=60 -CallAt=0.5:Character:NetUpdateFrequency", Output), 0) << Output;
+	size_t Lines = 0;
+	for (size_t At = Output.find("NetUpdateFrequency="); At != std::string::npos; At = Output.find("NetUpdateFrequency=", At + 1))
+	{
+		++Lines;
+	}
+	EXPECT_EQ(Lines, 4u) << Output;
+	EXPECT_TRUE(Has(Output, "[listen server t=")) << Output;
+	EXPECT_TRUE(Has(Output, "[client 1 t=")) << Output;
 }
 
 TEST(HostMap, WatchLogPrintsEachNewEntryOfAListOnce)
