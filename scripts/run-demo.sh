@@ -4,6 +4,8 @@
 # demo fields' cells as it goes, while scripted players farm: the client's tills
 # open ground, sows, waters, is refused once, harvests and eats; the host's
 # harvests a starter carrot. A developer game mode gives both a walking farmer.
+# Part-way it saves the farm to a slot, lets the farm change, loads the slot back
+# and tries a damaged copy of it.
 # Extra arguments go to the host (they may override the defaults below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +21,9 @@ if [ -f demo-game/VellmoraFarmingOnlyDemo.uproject ]; then
     -Script=demo-game/Content/Scripts/HostFarmer.txt -ClientScript=1:demo-game/Content/Scripts/ClientFarmer.txt \
     -Watch=VellmoraFarmManager:GetDay,GetHourOfDay,GetSeason,GetRainIntensity \
     -Watch=VellmoraDemoFieldReport:GetFieldStates,GetFarmObjectStates \
-    -WatchLog=VellmoraDemoFarmerReport:Events -Watch=VellmoraDemoFarmerReport:GetActionCounts,GetRejectedRemoteCalls "$@"
+    -WatchLog=VellmoraDemoFarmerReport:Events -Watch=VellmoraDemoFarmerReport:GetActionCounts,GetRejectedRemoteCalls \
+    -CallAt=24:VellmoraDemoFieldReport:GetFarmState,SaveFarm \
+    -CallAt=32:VellmoraDemoFieldReport:GetFarmState,LoadFarm,GetFarmState \
+    -CallAt=32.5:VellmoraDemoFieldReport:GetFarmState,LoadDamagedCopy "$@"
 fi
 exec "$host" engine/Tests/TestProject/TestProject.uproject "$@"

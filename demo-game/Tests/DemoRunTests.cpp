@@ -274,3 +274,59 @@ TEST(DemoRun, TheScriptedFarmersPlayTheFarmingLoop)
 	EXPECT_EQ(Rejected, "0") << Output;
 }
 
+// The main job saves the farm part-way, lets it change and loads the slot back: the server's farm
+// after the load is the one it saved, clock included, the client follows, and the client's own save
+// and load are refused; a damaged copy of the slot is refused with its reason and changes nothing.
+TEST(DemoRun, SavesPartWayAndBringsTheFarmBack)
+{
+	std::string Output;
+	ASSERT_EQ(RunDemo("-Listen -Clients=1 -Frames=720 \"-ini:Game:[/Script/VellmoraFarming.VellmoraFarmSettings]:DefaultTimeScale=60\" "
+					  "-CallAt=3:VellmoraDemoFieldReport:GetFarmState,SaveFarm -CallAt=9:VellmoraDemoFieldReport:GetFarmState,LoadFarm,GetFarmState "
+					  "-CallAt=9.5:VellmoraDemoFieldReport:GetFarmState,LoadDamagedCopy",
+				  Output),
+		0)
+		<< Output;
+
+	// Each machine's calls in order, split into their members.
+	std::vector<std::string> Server, Client;
+	std::istringstream Lines(Output);
+	for (std::string Line; std::getline(Lines, Line);)
+	{
+		if (Line.find("FieldReport GetFarmState=") != std::string::npos)
+		{
+			(Line.rfind("[listen server", 0) == 0 ? Server : Client).push_back(Line.substr(Line.find("GetFarmState=")));
+		}
+	}
+	ASSERT_EQ(Server.size(), 3u) << Output;
+	ASSERT_EQ(Client.size(), 3u) << Output;
+	auto Member = [](const std::string& Calls, const std::string& Name, size_t From = 0) {
+		const size_t Start = Calls.find(Name + "=", From);
+		if (Start == std::string::npos)
+		{
+			return std::string();
+		}
+		const size_t Value = Start + Name.size() + 1;
+		const size_t End = Calls.find(" GetFarmState=", Value);
+		const size_t Next = std::min(End, std::min(Calls.find(" SaveFarm=", Value), std::min(Calls.find(" LoadFarm=", Value), Calls.find(" LoadDamagedCopy=", Value))));
+		return Calls.substr(Value, Next == std::string::npos ? std::string::npos : Next - Value);
+	};
+	const std::regex Saved("saved=true bytes=[1-9][0-9]* fields=4 cells=[1-9][0-9]*");
+	EXPECT_TRUE(std::regex_match(Member(Server[0], "SaveFarm"), Saved)) << Server[0];
+	EXPECT_EQ(Member(Client[0], "SaveFarm"), "saved=false reason=\"Only the server can save the farm\"");
+
+	const std::string BeforeSave = Member(Server[0], "GetFarmState");
+	const std::string BeforeLoad = Member(Server[1], "GetFarmState");
+	const std::string AfterLoad = Member(Server[1], "GetFarmState", Server[1].find(" LoadFarm="));
+	ASSERT_TRUE(Has(BeforeSave, "FarmField_Starter: tilled=24")) << BeforeSave;
+	EXPECT_NE(BeforeLoad, BeforeSave) << "the farm changed meanwhile";
+	EXPECT_EQ(Member(Server[1], "LoadFarm"), "loaded=true");
+	EXPECT_EQ(AfterLoad, BeforeSave) << "the clock, the fields and the farm objects as saved";
+	EXPECT_EQ(Member(Client[1], "LoadFarm"), "loaded=false reason=\"Only the server can load the farm\"");
+
+	// Half a second later the client shows the restored fields (its clock and growth run on).
+	const std::regex ClockAndGrowth("^day [0-9]+ [0-9:]+|growth=[0-9]+%");
+	EXPECT_EQ(std::regex_replace(Member(Client[2], "GetFarmState"), ClockAndGrowth, ""), std::regex_replace(BeforeSave, ClockAndGrowth, ""));
+	EXPECT_EQ(Member(Server[2], "LoadDamagedCopy").substr(Member(Server[2], "LoadDamagedCopy").find("loaded=")),
+		"loaded=false reason=\"The save in slot DemoFarmDamaged is damaged or unreadable\" farm unchanged=yes");
+	EXPECT_EQ(Member(Client[2], "LoadDamagedCopy"), "not tried on a client");
+}

@@ -2,15 +2,22 @@
 
 #include "Engine/World.h"
 #include "EngineUtils.h"
+#include "Kismet/GameplayStatics.h"
 #include "core/VellmoraFarmCell.h"
 #include "core/VellmoraFarmFieldComponent.h"
+#include "core/VellmoraFarmSaveGame.h"
 #include "core/VellmoraFarmSubsystem.h"
+#include "core/VellmoraFarmingLibrary.h"
 #include "farmer/VellmoraFarmCompostComponent.h"
 #include "farmer/VellmoraFarmSprinklerComponent.h"
 #include "farmer/VellmoraFarmWaterSourceComponent.h"
 
 namespace
 {
+	// The demo's own slot; the farm builds no slot name of its own.
+	const FString DemoSlot(TEXT("DemoFarm"));
+	const FString DamagedSlot(TEXT("DemoFarmDamaged"));
+
 	// Every component of a class in the world, by owner name, so each machine lists them alike.
 	template <class TComponent>
 	TArray<TComponent*> ComponentsByOwnerName(UWorld* World)
@@ -111,4 +118,57 @@ FString AVellmoraDemoFieldReport::GetFarmObjectStates() const
 							Bin->GetCompostReady(), FMath::RoundToInt(100.0f * Bin->GetProgress())));
 	}
 	return Report;
+}
+
+FString AVellmoraDemoFieldReport::GetFarmState() const
+{
+	return FString::Printf(TEXT("day %d %s | %s | %s"), UVellmoraFarmingLibrary::GetFarmDay(this),
+		*UVellmoraFarmingLibrary::FormatTimeOfDay(UVellmoraFarmingLibrary::GetFarmHourOfDay(this)).ToString(), *GetFieldStates(), *GetFarmObjectStates());
+}
+
+FString AVellmoraDemoFieldReport::SaveFarm()
+{
+	if (!UVellmoraFarmingLibrary::SaveFarmToSlot(this, DemoSlot, 0))
+	{
+		return FString::Printf(TEXT("saved=false reason=\"%s\""), *UVellmoraFarmingLibrary::GetLastFarmSaveError().ToString());
+	}
+	TArray<uint8> Bytes;
+	UGameplayStatics::LoadDataFromSlot(Bytes, DemoSlot, 0);
+	int32 Fields = 0, Cells = 0;
+	if (const UVellmoraFarmSaveGame* Save = Cast<UVellmoraFarmSaveGame>(UGameplayStatics::LoadGameFromSlot(DemoSlot, 0)))
+	{
+		Fields = Save->Data.Fields.Num();
+		for (const FVellmoraFarmFieldSaveData& Field : Save->Data.Fields)
+		{
+			Cells += Field.Cells.Num();
+		}
+	}
+	return FString::Printf(TEXT("saved=true bytes=%d fields=%d cells=%d"), Bytes.Num(), Fields, Cells);
+}
+
+FString AVellmoraDemoFieldReport::LoadFarm()
+{
+	return UVellmoraFarmingLibrary::LoadFarmFromSlot(this, DemoSlot, 0)
+		? FString(TEXT("loaded=true"))
+		: FString::Printf(TEXT("loaded=false reason=\"%s\""), *UVellmoraFarmingLibrary::GetLastFarmSaveError().ToString());
+}
+
+FString AVellmoraDemoFieldReport::LoadDamagedCopy()
+{
+	if (GetNetMode() == NM_Client)
+	{
+		return TEXT("not tried on a client");
+	}
+	TArray<uint8> Bytes;
+	if (!UGameplayStatics::LoadDataFromSlot(Bytes, DemoSlot, 0))
+	{
+		return TEXT("no save to copy");
+	}
+	const int32 Whole = Bytes.Num();
+	Bytes.SetNum(Whole / 2);
+	UGameplayStatics::SaveDataToSlot(Bytes, DamagedSlot, 0);
+	const FString Before = GetFarmState();
+	const bool bLoaded = UVellmoraFarmingLibrary::LoadFarmFromSlot(this, DamagedSlot, 0);
+	return FString::Printf(TEXT("copy cut to %d of %d bytes: loaded=%s reason=\"%s\" farm unchanged=%s"), Bytes.Num(), Whole, bLoaded ? TEXT("true") : TEXT("false"),
+		*UVellmoraFarmingLibrary::GetLastFarmSaveError().ToString(), GetFarmState() == Before ? TEXT("yes") : TEXT("no"));
 }
