@@ -7,6 +7,7 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "Kismet/GameplayStatics.h"
+#include "Templates/UniquePtr.h"
 #include "UObject/UnrealType.h"
 #include "core/VellmoraFarmFieldComponent.h"
 #include "core/VellmoraFarmLand.h"
@@ -51,12 +52,14 @@ namespace
 
 	const FFiniteCheckPlan& PlanFor(const UStruct* Struct)
 	{
-		static TMap<const UStruct*, FFiniteCheckPlan> Plans;
-		if (const FFiniteCheckPlan* Known = Plans.Find(Struct))
+		// Held by pointer: the check of one record plans its nested ones while it walks its own plan.
+		static TMap<const UStruct*, TUniquePtr<FFiniteCheckPlan>> Plans;
+		if (const TUniquePtr<FFiniteCheckPlan>* Known = Plans.Find(Struct))
 		{
-			return *Known;
+			return **Known;
 		}
-		FFiniteCheckPlan Plan;
+		TUniquePtr<FFiniteCheckPlan> Made = MakeUnique<FFiniteCheckPlan>();
+		FFiniteCheckPlan& Plan = *Made;
 		for (TFieldIterator<FProperty> It(Struct); It; ++It)
 		{
 			if (const FFloatProperty* Float = CastField<FFloatProperty>(*It))
@@ -79,7 +82,7 @@ namespace
 				}
 			}
 		}
-		return Plans.Add(Struct, MoveTemp(Plan));
+		return *Plans.Add(Struct, MoveTemp(Made));
 	}
 
 	bool FindNonFinite(const UStruct* Struct, const void* Data, FString& OutWhere)
