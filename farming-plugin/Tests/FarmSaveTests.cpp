@@ -352,12 +352,15 @@ TEST_F(FarmSave, ALoadFarAheadCatchesEachRecordUpOnceWithinTheBound)
 }
 
 // Fields the save does not name lose their cells, pre-tilled ones are tilled again, and all of them
-// go on from the restored clock, also when the load moves the clock back.
+// go on from the restored clock, also when the load moves the clock back; a record simulated past
+// the restored clock is anchored at it.
 TEST_F(FarmSave, FieldsTheSaveDoesNotNameStartAgainAtTheRestoredClock)
 {
 	Settings->DryingPerHour = 0.05f;
 	FVellmoraFarmSaveData Data = Library::GetFarmSaveData(Server());
 	Data.Fields.RemoveAll([](const FVellmoraFarmFieldSaveData& Record) { return Record.FieldId != FName(TEXT("Plot")); });
+	ASSERT_EQ(Data.Fields.Num(), 1);
+	Data.Fields[0].SimulatedHours = 95.0;
 	Tilled->RemoveCellEntry(0);
 	Plant(Tilled, 1, Crop);
 	Manager->AdvanceHours(90.0f);
@@ -367,6 +370,7 @@ TEST_F(FarmSave, FieldsTheSaveDoesNotNameStartAgainAtTheRestoredClock)
 	EXPECT_EQ(Tilled->GetCellEntries().Num(), 4) << "tilled again on every usable cell";
 	EXPECT_EQ(Tilled->GetCellCrop(1), nullptr) << "no crop comes back";
 	EXPECT_EQ(Tilled->GetLastStep(), StepAt(10.0)) << "not standing still until hour 100 again";
+	EXPECT_EQ(Plot->GetLastStep(), StepAt(10.0)) << "a record from ahead of the clock anchors at the clock";
 	const float Moisture = Tilled->FindCellEntry(0)->Moisture;
 	Manager->AdvanceHours(2.0f);
 	EXPECT_EQ(Tilled->GetLastStep(), StepAt(12.0));
