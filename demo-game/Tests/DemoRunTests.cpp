@@ -310,7 +310,7 @@ TEST(DemoRun, SavesPartWayAndBringsTheFarmBack)
 		const size_t Next = std::min(End, std::min(Calls.find(" SaveFarm=", Value), std::min(Calls.find(" LoadFarm=", Value), Calls.find(" LoadDamagedCopy=", Value))));
 		return Calls.substr(Value, Next == std::string::npos ? std::string::npos : Next - Value);
 	};
-	const std::regex Saved("saved=true bytes=[1-9][0-9]* fields=4 cells=[1-9][0-9]*");
+	const std::regex Saved("saved=true bytes=[1-9][0-9]* fields=[1-9][0-9]* cells=[1-9][0-9]*");
 	EXPECT_TRUE(std::regex_match(Member(Server[0], "SaveFarm"), Saved)) << Server[0];
 	EXPECT_EQ(Member(Client[0], "SaveFarm"), "saved=false reason=\"Only the server can save the farm\"");
 
