@@ -351,6 +351,19 @@ TEST_F(FarmSave, ALoadFarAheadCatchesEachRecordUpOnceWithinTheBound)
 	Quick->RemoveFromRoot();
 }
 
+// A sprinkler draws for the farm hours since its previous supply step: across a load forward those
+// are another session's hours, so the restored barrel keeps what the save says.
+TEST_F(FarmSave, ALoadForwardDoesNotDrainTheRestoredBarrel)
+{
+	BarrelWater(Objects) = 30.0f;
+	Session->Step(2);
+	FVellmoraFarmSaveData Data = Library::GetFarmSaveData(Server());
+	Data.FarmHours += 20.0;
+	ASSERT_TRUE(Library::LoadFarmSaveData(Server(), Data));
+	Session->Step(2);
+	EXPECT_NEAR(BarrelWater(Objects), 30.0f, 0.01f) << "nothing drawn for the hours the load skipped";
+}
+
 // Fields the save does not name lose their cells, pre-tilled ones are tilled again, and all of them
 // go on from the restored clock, also when the load moves the clock back; a record simulated past
 // the restored clock is anchored at it.
