@@ -80,7 +80,8 @@ namespace
 				F->Rows = 2;
 				F->bPreTilled = true;
 			})->Field;
-			Objects = World->SpawnActor<AFarmObjectsTestActor>();
+			// Out of the fields' way: its sprinkler waters only its own ground.
+			Objects = World->SpawnActor<AFarmObjectsTestActor>(AFarmObjectsTestActor::StaticClass(), FTransform(FVector(5000.0f, 0.0f, 0.0f)));
 			Crop = MakeCrop(100.0f);
 			Log = NewObject<UFieldTestEventLog>();
 			Log->AddToRoot();

@@ -222,7 +222,21 @@ void UVellmoraFarmFieldComponent::LoadFieldSaveData(const FVellmoraFarmFieldSave
 	const double Simulated = FMath::IsFinite(Data.SimulatedHours) ? Data.SimulatedHours : 0.0;
 	// A record from ahead of the clock would stand still until the clock caught up with it.
 	LastStep = VellmoraFieldInternal::StepIndexAt(FMath::Min(Simulated, Now), GetStepHours());
-	RefreshIrrigation();
+	// The sprinklers as they stand now water the catch-up. Not through RefreshIrrigation: it first
+	// simulates up to now with rain, which would be the catch-up itself, wet; everything is
+	// published below anyway.
+	if (Subsystem)
+	{
+		SeenIrrigationVersion = Subsystem->IrrigationVersion;
+	}
+	for (FVellmoraFarmCell& Cell : Items)
+	{
+		UpdateCellIrrigation(Cell);
+		if (Cell.HasFlag(VellmoraCellFlags::Irrigated))
+		{
+			Cell.Moisture = FMath::Max(Cell.Moisture, Cell.IrrigationLevel);
+		}
+	}
 	SimulateTo(Now, true);
 
 	for (FVellmoraFarmCell& Cell : Items)
