@@ -323,8 +323,8 @@ TEST(DemoRun, SavesPartWayAndBringsTheFarmBack)
 	EXPECT_EQ(AfterLoad, BeforeSave) << "the clock, the fields and the farm objects as saved";
 	EXPECT_EQ(Member(Client[1], "LoadFarm"), "loaded=false reason=\"Only the server can load the farm\"");
 
-	// Half a second later the client shows the restored fields (its clock and growth run on).
-	const std::regex ClockAndGrowth("^day [0-9]+ [0-9:]+|growth=[0-9]+%");
+	// Half a second later the client shows the restored farm (its clock, growth and water run on).
+	const std::regex ClockAndGrowth("^day [0-9]+ [0-9:]+|growth=[0-9]+%|water=[0-9.]+");
 	EXPECT_EQ(std::regex_replace(Member(Client[2], "GetFarmState"), ClockAndGrowth, ""), std::regex_replace(BeforeSave, ClockAndGrowth, ""));
 	EXPECT_EQ(Member(Server[2], "LoadDamagedCopy").substr(Member(Server[2], "LoadDamagedCopy").find("loaded=")),
 		"loaded=false reason=\"The save in slot DemoFarmDamaged is damaged or unreadable\" farm unchanged=yes");
