@@ -20,6 +20,7 @@
 #include "farmer/VellmoraFarmWaterSourceComponent.h"
 
 #include "core/VellmoraFarmFieldComponentInternal.h"
+#include "farmer/VellmoraFarmObjectsInternal.h"
 
 #define LOCTEXT_NAMESPACE "VellmoraFarming"
 
@@ -147,19 +148,6 @@ namespace
 		default:
 			return 0.0;
 		}
-	}
-
-	// What a compost bin can hold whatever happened to it: no more ready units than it stores, and
-	// no more items than can still become compost beside them (every state the bin itself reaches).
-	void BoundCompost(const UVellmoraFarmCompostComponent& Bin, const FVellmoraFarmWaterSaveData& Record, int32& OutReady, int32& OutInside, float& OutProgress)
-	{
-		const int64 MaxReady = FMath::Max<int64>(Bin.MaxStored, 0);
-		OutReady = (int32)FMath::Clamp<int64>(Record.CompostReady, 0, MaxReady);
-		const int64 MaxInside = FMath::Min<int64>((MaxReady - OutReady) * FMath::Max<int64>(Bin.ItemsPerCompost, 0), MAX_int32);
-		// Rounded in double: a float that is finite may still lie far beyond the int32 range.
-		const double Items = FMath::FloorToDouble((double)Record.StoredWater + 0.5);
-		OutInside = (int32)FMath::Clamp<double>(Items, 0.0, (double)MaxInside);
-		OutProgress = FMath::Clamp(Record.CompostProgress, 0.0f, 1.0f);
 	}
 }
 
@@ -380,21 +368,19 @@ void UVellmoraFarmingLibrary::RestoreWaterAndCompost(UWorld& World, const FVellm
 	{
 		Records.Add(Record.SourceId, Record);
 	}
-	const double Now = UVellmoraFarmSubsystem::GetFarmHoursNow(&World);
 	for (TActorIterator<AActor> It(&World); It; ++It)
 	{
+		// Each applies a record as it would its own parked one: clamped to what it can hold, a bin
+		// composting on from the restored clock.
 		TArray<UVellmoraFarmWaterSourceComponent*> Sources;
 		It->GetComponents(Sources);
 		for (UVellmoraFarmWaterSourceComponent* Source : Sources)
 		{
 			FVellmoraFarmWaterSaveData Record;
-			if (!Records.RemoveAndCopyValue(ResolvedSourceId(Source, Source->SourceId), Record) || !It->HasAuthority())
+			if (Records.RemoveAndCopyValue(ResolvedSourceId(Source, Source->SourceId), Record))
 			{
-				continue;
+				Source->ApplySavedRecord(Record);
 			}
-			Source->StoredWater = FMath::Clamp(Record.StoredWater, 0.0f, FMath::Max(Source->Capacity, 0.0f));
-			Source->UpdateLevelMesh();
-			Source->OnWaterChanged.Broadcast(Source, Source->bInfinite ? Source->Capacity : Source->StoredWater);
 		}
 		TArray<UVellmoraFarmCompostComponent*> Bins;
 		It->GetComponents(Bins);
@@ -403,8 +389,7 @@ void UVellmoraFarmingLibrary::RestoreWaterAndCompost(UWorld& World, const FVellm
 			FVellmoraFarmWaterSaveData Record;
 			if (Records.RemoveAndCopyValue(ResolvedSourceId(Bin, Bin->SourceId), Record))
 			{
-				BoundCompost(*Bin, Record, Bin->CompostReady, Bin->ItemsInside, Bin->Progress);
-				Bin->LastFarmHours = Now;
+				Bin->ApplySavedRecord(Record);
 			}
 		}
 	}
@@ -416,7 +401,7 @@ void UVellmoraFarmingLibrary::RestoreWaterAndCompost(UWorld& World, const FVellm
 		{
 			if (UVellmoraFarmSprinklerComponent* Sprinkler = Entry.Get())
 			{
-				Sprinkler->LastFarmHours = Now;
+				VellmoraFarmObjects::AnchorFarmClock(Sprinkler, Sprinkler->LastFarmHours, Sprinkler->ClockManager);
 			}
 		}
 	}
