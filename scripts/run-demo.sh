@@ -22,8 +22,8 @@ if [ -f demo-game/VellmoraFarmingOnlyDemo.uproject ]; then
     -Watch=VellmoraFarmManager:GetDay,GetHourOfDay,GetSeason,GetRainIntensity \
     -Watch=VellmoraDemoFieldReport:GetFieldStates,GetFarmObjectStates \
     -WatchLog=VellmoraDemoFarmerReport:Events -Watch=VellmoraDemoFarmerReport:GetActionCounts,GetRejectedRemoteCalls \
-    -CallAt=24:VellmoraDemoFieldReport:GetFarmState,SaveFarm \
-    -CallAt=32:VellmoraDemoFieldReport:GetFarmState,LoadFarm,GetFarmState \
-    -CallAt=32.5:VellmoraDemoFieldReport:GetFarmState,LoadDamagedCopy "$@"
+    -CallAt=8:VellmoraDemoFieldReport:GetFarmState,SaveFarm \
+    -CallAt=16:VellmoraDemoFieldReport:GetFarmState,LoadFarm,GetFarmState \
+    -CallAt=16.5:VellmoraDemoFieldReport:GetFarmState,LoadDamagedCopy "$@"
 fi
 exec "$host" engine/Tests/TestProject/TestProject.uproject "$@"
