@@ -243,7 +243,7 @@ void UVellmoraFarmingLibrary::AppendWaterAndCompost(UWorld& World, FVellmoraFarm
 			{
 				FVellmoraFarmWaterSaveData& Record = Data.WaterSources.AddDefaulted_GetRef();
 				Record.SourceId = ResolvedSourceId(Source, Source->SourceId);
-				Record.StoredWater = Source->StoredWater;
+				Record.StoredWater = Source->GetStoredWater();
 			}
 		}
 		TArray<UVellmoraFarmCompostComponent*> Bins;
@@ -252,9 +252,9 @@ void UVellmoraFarmingLibrary::AppendWaterAndCompost(UWorld& World, FVellmoraFarm
 		{
 			FVellmoraFarmWaterSaveData& Record = Data.WaterSources.AddDefaulted_GetRef();
 			Record.SourceId = ResolvedSourceId(Bin, Bin->SourceId);
-			Record.StoredWater = (float)Bin->ItemsInside;
-			Record.CompostReady = Bin->CompostReady;
-			Record.CompostProgress = Bin->Progress;
+			Record.StoredWater = (float)Bin->GetItemsInside();
+			Record.CompostReady = Bin->GetCompostReady();
+			Record.CompostProgress = Bin->GetProgress();
 		}
 	}
 }

@@ -11,8 +11,8 @@ class AVellmoraFarmManager;
 class UVellmoraCropDatabase;
 class UVellmoraCropDefinition;
 class UVellmoraFarmerComponent;
-class UVellmoraFarmFieldComponent;
-class UVellmoraFarmSubsystem;
+class UVellmoraFarmPersistence;
+class UWorld;
 
 // The farm's static functions: the clock from any world context, the farmer and crop lookups, the
 // names and formats the widgets show, and saving and loading the whole farm. Every clock function
@@ -123,6 +123,6 @@ public:
 private:
 	static bool Refuse(const FText& Reason);
 	static void RestoreClock(AVellmoraFarmManager& Manager, const FVellmoraFarmSaveData& Data);
-	static void RestoreWaterAndCompost(UWorld& World, const FVellmoraFarmSaveData& Data, class UVellmoraFarmPersistence* Store);
+	static void RestoreWaterAndCompost(UWorld& World, const FVellmoraFarmSaveData& Data, UVellmoraFarmPersistence* Store);
 	static void AppendWaterAndCompost(UWorld& World, FVellmoraFarmSaveData& Data);
 };
