@@ -2,12 +2,21 @@
 
 #include "CoreMinimal.h"
 #include "Blueprint/UserWidget.h"
+#include "Fonts/SlateFontInfo.h"
 #include "VellmoraFarmHUDWidget.generated.h"
 
 class UBorder;
 class UTextBlock;
 class UTexture2D;
 class UVellmoraFarmerComponent;
+class UWidgetTree;
+
+// The farm's widgets write with the engine font, bold or regular at Size points; without the font
+// asset, with the core style's default font of that typeface.
+VELLMORAFARMING_API FSlateFontInfo GetFarmFont(int32 Size, bool bBold);
+
+// A text block named Name in WidgetTree in the farm font, Color, with a soft dark drop shadow.
+VELLMORAFARMING_API UTextBlock* MakeHudText(UWidgetTree* WidgetTree, FName Name, int32 Size, FLinearColor Color, bool bBold);
 
 // One pickup line: a plus sign, the accumulated count and the item's name, fading out.
 struct FVellmoraFarmPickupLine
