@@ -28,6 +28,8 @@ namespace
 	constexpr EPropertyFlags EditWrite = CPF_Edit | CPF_BlueprintVisible;
 	constexpr EPropertyFlags Read = CPF_BlueprintVisible | CPF_BlueprintReadOnly;
 	constexpr EPropertyFlags NoFlags = EPropertyFlags(0);
+	// A widget the HUD or the card finds in its tree.
+	constexpr EPropertyFlags Bound = Read | CPF_Protected;
 
 	using FExpected = std::map<std::string, std::pair<std::string, EPropertyFlags>>;
 
@@ -112,6 +114,13 @@ TEST(FarmObjectDeclarations, ReflectWithTheirNamesDefaultsAndFlags)
 			{"HintColor", {Color("R=1.000000,G=0.720000,B=0.450000,A=1.000000"), EditWrite}},
 			{"bShowClock", {"True", EditWrite}},
 			{"PickupSeconds", {"2.600000", EditWrite}},
+			{"ClockPanel", {"None", Bound}},
+			{"ClockText", {"None", Bound}},
+			{"CanPanel", {"None", Bound}},
+			{"CanBar", {"None", Bound}},
+			{"CanText", {"None", Bound}},
+			{"Pickups", {"None", Bound}},
+			{"HintText", {"None", Bound}},
 		}},
 		{UVellmoraFarmInspectWidget::StaticClass(), UUserWidget::StaticClass(), {
 			{"PanelColor", {Color("R=0.035000,G=0.038000,B=0.042000,A=0.860000"), EditWrite}},
@@ -122,6 +131,19 @@ TEST(FarmObjectDeclarations, ReflectWithTheirNamesDefaultsAndFlags)
 			{"WaterColor", {Color("R=0.250000,G=0.600000,B=1.000000,A=1.000000"), EditWrite}},
 			{"WarningColor", {Color("R=1.000000,G=0.420000,B=0.300000,A=1.000000"), EditWrite}},
 			{"AccentColor", {Color("R=1.000000,G=0.600000,B=0.220000,A=1.000000"), EditWrite}},
+			{"Card", {"None", Bound}},
+			{"CropIcon", {"None", Bound}},
+			{"CropName", {"None", Bound}},
+			{"StageText", {"None", Bound}},
+			{"GrowthBar", {"None", Bound}},
+			{"GrowthText", {"None", Bound}},
+			{"MoistureBar", {"None", Bound}},
+			{"MoistureText", {"None", Bound}},
+			{"QualityText", {"None", Bound}},
+			{"InfoText", {"None", Bound}},
+			{"WarningText", {"None", Bound}},
+			{"UsePrompt", {"None", Bound}},
+			{"InteractPrompt", {"None", Bound}},
 		}},
 		{FVellmoraFarmTarget::StaticStruct(), nullptr, {
 			{"Field", {"None", Read}},

@@ -20,6 +20,8 @@ class VELLMORAFARMING_API UVellmoraFarmSprinklerComponent : public USceneCompone
 	// A load anchors the supply's clock again.
 	friend class UVellmoraFarmingLibrary;
 	friend class FVellmoraFarmObjectsTestAccess;
+	// The inspect card tells a sprinkler that is off from one without supply.
+	friend class UVellmoraFarmInspectWidget;
 
 public:
 	UVellmoraFarmSprinklerComponent();

@@ -6,9 +6,11 @@
 #include "VellmoraFarmHUDWidget.generated.h"
 
 class UBorder;
+class UProgressBar;
 class UTextBlock;
 class UTexture2D;
 class UVellmoraFarmerComponent;
+class UVerticalBox;
 class UWidgetTree;
 
 // The farm's widgets write with the engine font, bold or regular at Size points; without the font
@@ -30,10 +32,14 @@ struct FVellmoraFarmPickupLine
 };
 
 // The heads-up display of one local player: the clock line, the watering can, pickups and hints.
+// Without a designer tree it builds its own; a designer tree may supply any of the bound widgets by
+// name, and whatever it leaves out is skipped. It never takes the mouse.
 UCLASS()
 class VELLMORAFARMING_API UVellmoraFarmHUDWidget : public UUserWidget
 {
 	GENERATED_BODY()
+
+	friend class FVellmoraFarmWidgetsTestAccess;
 
 public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Vellmora Farming|HUD")
@@ -68,12 +74,47 @@ public:
 	TWeakObjectPtr<UVellmoraFarmerComponent> OwningFarmer;
 
 protected:
+	virtual void NativeOnInitialized() override;
+	virtual void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
+
 	virtual void ShowHint_Implementation(const FText& Hint);
 	virtual void ShowPickup_Implementation(const FText& Name, int32 Count, UTexture2D* Icon);
+
+	// The layout of the native class, for a widget whose class has no designer tree.
+	void BuildDefaultTree(UWidgetTree* Tree);
+	// Finds the bound widgets by name; one of another class counts as missing.
+	void CacheWidgets();
+
+	// Bound widgets: each is found by its name in the widget tree and may be missing.
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|HUD", meta = (BindWidgetOptional))
+	UBorder* ClockPanel = nullptr;
+
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|HUD", meta = (BindWidgetOptional))
+	UTextBlock* ClockText = nullptr;
+
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|HUD", meta = (BindWidgetOptional))
+	UBorder* CanPanel = nullptr;
+
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|HUD", meta = (BindWidgetOptional))
+	UProgressBar* CanBar = nullptr;
+
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|HUD", meta = (BindWidgetOptional))
+	UTextBlock* CanText = nullptr;
+
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|HUD", meta = (BindWidgetOptional))
+	UVerticalBox* Pickups = nullptr;
+
+	UPROPERTY(BlueprintReadOnly, Category = "Vellmora Farming|HUD", meta = (BindWidgetOptional))
+	UTextBlock* HintText = nullptr;
 
 	// Oldest first.
 	TArray<FVellmoraFarmPickupLine> PickupLines;
 	float HintTimeLeft = 0.0f;
 	// Starts full so that the first tick refreshes the clock at once.
 	float ClockRefreshTimer = 1.0f;
+
+private:
+	void RefreshClock();
+	void RefreshCan(const UVellmoraFarmerComponent* Farmer);
+	void FadePickups(float DeltaTime);
 };
