@@ -75,7 +75,7 @@ namespace
 	}
 
 	// A card on a player's screen, a field of 4 x 2 cells at farm hour 0 (spring) with a stone on
-	// cell 6 and a slope at cell 7, a crop with an icon, and a well, a bin and a sprinkler.
+	// cell 6 and a slope at cell 7, a crop with an icon, and a well, a barrel, a bin and a sprinkler.
 	class InspectCard : public ::testing::Test
 	{
 	protected:
@@ -96,6 +96,7 @@ namespace
 			ASSERT_NE(Card, nullptr);
 			AActor* Objects = World.Test.GetWorld()->SpawnActor<AActor>();
 			Well = NewObject<UVellmoraFarmWaterSourceComponent>(Objects);
+			Barrel = NewObject<UVellmoraFarmWaterSourceComponent>(Objects);
 			Bin = NewObject<UVellmoraFarmCompostComponent>(Objects);
 			Sprinkler = NewObject<UVellmoraFarmSprinklerComponent>(Objects);
 		}
@@ -135,6 +136,7 @@ namespace
 		UVellmoraCropDefinition* Crop = nullptr;
 		UVellmoraFarmInspectWidget* Card = nullptr;
 		UVellmoraFarmWaterSourceComponent* Well = nullptr;
+		UVellmoraFarmWaterSourceComponent* Barrel = nullptr;
 		UVellmoraFarmCompostComponent* Bin = nullptr;
 		UVellmoraFarmSprinklerComponent* Sprinkler = nullptr;
 	};
@@ -182,6 +184,10 @@ TEST_F(InspectCard, ShowsEachKindOfTargetWithItsLinesBarsAndColours)
 			"[icon] Carrot | Sprout  ·  stage 2 / 4 | Normal (muted) | 0.379 growth 37%  ·  ripe in 5 h 0 min | 0.250 water Soil moisture 25%  ·  fertility 30% | 12 °C  ·  Spring | Too cold to grow"},
 		{"an infinite well", [&] { FVellmoraFarmTarget T; T.WaterSource = Well; return WithPrompt(T); },
 			"Well | - | - | - - | - - | - | -"},
+		{"a barrel of 20 holding 7.9", [&] { Barrel->bInfinite = false; Barrel->Capacity = 20.0f; Barrel->DisplayName = FText::FromString(TEXT("Rain barrel")); SetReflected(Barrel, TEXT("StoredWater"), 7.9f); FVellmoraFarmTarget T; T.WaterSource = Barrel; return WithPrompt(T); },
+			"Rain barrel | - | - | - - | 0.395 water Water 7 / 20 | - | -"},
+		{"a barrel nearly dry", [&] { SetReflected(Barrel, TEXT("StoredWater"), 4.0f); FVellmoraFarmTarget T; T.WaterSource = Barrel; return WithPrompt(T); },
+			"Rain barrel | - | - | - - | 0.200 dry Water 4 / 20 | - | -"},
 		{"a bin with nothing inside, compost ready", [&] { SetReflected(Bin, TEXT("CompostReady"), 2); FVellmoraFarmTarget T; T.CompostBin = Bin; return WithPrompt(T); },
 			"Compost bin | - | - | - - | - - | - | -"},
 		{"a bin half done", [&] { SetReflected(Bin, TEXT("ItemsInside"), 3); SetReflected(Bin, TEXT("Progress"), 0.5f); FVellmoraFarmTarget T; T.CompostBin = Bin; return WithPrompt(T); },
