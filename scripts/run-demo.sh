@@ -5,7 +5,9 @@
 # open ground, sows, waters, is refused once, harvests and eats; the host's
 # harvests a starter carrot. A developer game mode gives both a walking farmer.
 # Part-way it saves the farm to a slot, lets the farm change, loads the slot back
-# and tries a damaged copy of it.
+# and tries a damaged copy of it. Each machine prints its player's HUD clock line
+# too, and both players' screens are written as SVG pictures to Saved/Screens at
+# the end.
 # Extra arguments go to the host (they may override the defaults below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +26,7 @@ if [ -f demo-game/VellmoraFarmingOnlyDemo.uproject ]; then
     -WatchLog=VellmoraDemoFarmerReport:Events -Watch=VellmoraDemoFarmerReport:GetActionCounts,GetRejectedRemoteCalls \
     -CallAt=8:VellmoraDemoFieldReport:GetFarmState,SaveFarm \
     -CallAt=16:VellmoraDemoFieldReport:GetFarmState,LoadFarm,GetFarmState \
-    -CallAt=16.5:VellmoraDemoFieldReport:GetFarmState,LoadDamagedCopy "$@"
+    -CallAt=16.5:VellmoraDemoFieldReport:GetFarmState,LoadDamagedCopy \
+    -WatchWidget=ClockPanel -ScreenShot=Saved/Screens "$@"
 fi
 exec "$host" engine/Tests/TestProject/TestProject.uproject "$@"

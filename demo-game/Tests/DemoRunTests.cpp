@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -18,6 +23,16 @@ namespace
 	}
 
 	bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
+
+	// The main job as scripts/run-demo.sh starts it, with the scripted farmers and without its watches.
+	std::string MainJob()
+	{
+		return "-Listen -Clients=1 -Frames=2400 -WatchEvery=4 -TravelAt=20 "
+			   "\"-ini:Game:[/Script/VellmoraFarming.VellmoraFarmSettings]:DefaultTimeScale=60\" "
+			   "\"-ini:Game:[/Script/EngineSettings.GameMapsSettings]:GlobalDefaultGameMode=/Script/VellmoraDemoReport.VellmoraDemoFarmerGameMode\" "
+			   "-Script=" + std::string(VE_SOURCE_DIR) + "/demo-game/Content/Scripts/HostFarmer.txt "
+			   "-ClientScript=1:" + std::string(VE_SOURCE_DIR) + "/demo-game/Content/Scripts/ClientFarmer.txt ";
+	}
 }
 
 // The main job's run, shortened: the demo map loads cleanly, its fields start as placed and change
@@ -191,12 +206,7 @@ TEST(DemoRun, TravelToTheMapAgainCarriesEveryFieldOn)
 TEST(DemoRun, TheScriptedFarmersPlayTheFarmingLoop)
 {
 	std::string Output;
-	ASSERT_EQ(RunDemo("-Listen -Clients=1 -Frames=2400 -WatchEvery=4 -TravelAt=20 "
-					  "\"-ini:Game:[/Script/VellmoraFarming.VellmoraFarmSettings]:DefaultTimeScale=60\" "
-					  "\"-ini:Game:[/Script/EngineSettings.GameMapsSettings]:GlobalDefaultGameMode=/Script/VellmoraDemoReport.VellmoraDemoFarmerGameMode\" "
-					  "-Script=" + std::string(VE_SOURCE_DIR) + "/demo-game/Content/Scripts/HostFarmer.txt "
-					  "-ClientScript=1:" + std::string(VE_SOURCE_DIR) + "/demo-game/Content/Scripts/ClientFarmer.txt "
-					  "-WatchLog=VellmoraDemoFarmerReport:Events -Watch=VellmoraDemoFarmerReport:GetActionCounts,GetRejectedRemoteCalls",
+	ASSERT_EQ(RunDemo(MainJob() + "-WatchLog=VellmoraDemoFarmerReport:Events -Watch=VellmoraDemoFarmerReport:GetActionCounts,GetRejectedRemoteCalls",
 				  Output),
 		0)
 		<< Output;
@@ -329,4 +339,48 @@ TEST(DemoRun, SavesPartWayAndBringsTheFarmBack)
 	EXPECT_EQ(Member(Server[2], "LoadDamagedCopy").substr(Member(Server[2], "LoadDamagedCopy").find("loaded=")),
 		"loaded=false reason=\"The save in slot DemoFarmDamaged is damaged or unreadable\" farm unchanged=yes");
 	EXPECT_EQ(Member(Client[2], "LoadDamagedCopy"), "not tried on a client");
+}
+
+// The main job shows each machine's HUD clock every 4 seconds and writes both players' screens at
+// the end: the host's, whose start looks down at the thirsty carrots, with its card on a cell.
+TEST(DemoRun, EachMachineShowsItsHUDClockAndWritesItsScreens)
+{
+	const std::filesystem::path Screens = std::filesystem::temp_directory_path() / ("vellmora-demo-screens-" + std::to_string(::getpid()));
+	std::filesystem::remove_all(Screens);
+	std::string Output;
+	ASSERT_EQ(RunDemo(MainJob() + "-WatchWidget=ClockPanel -ScreenShot=" + Screens.string(),
+				  Output),
+		0)
+		<< Output;
+	EXPECT_FALSE(Has(Output, "Warning")) << Output;
+
+	const std::regex Clock(R"(^\[(listen server|client 1) player 1 t=[0-9.]+\] ClockPanel: Day [0-9]+  ·  [0-9]{2}:[0-9]{2}  ·  Spring, day [0-9]+  ·  time x60$)");
+	int ServerLines = 0, ClientLines = 0;
+	std::istringstream Lines(Output);
+	for (std::string Line; std::getline(Lines, Line);)
+	{
+		std::smatch Match;
+		if (std::regex_match(Line, Match, Clock))
+		{
+			++(Match[1] == "listen server" ? ServerLines : ClientLines);
+		}
+	}
+	// 40 seconds in two halves around the travel, a line every 4 seconds on each machine.
+	EXPECT_GE(ServerLines, 9) << Output;
+	EXPECT_EQ(ServerLines, ClientLines) << Output;
+
+	const auto Read = [](const std::filesystem::path& File) {
+		std::ifstream In(File);
+		return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+	};
+	const std::string Host = Read(Screens / "listen-server-player1.svg");
+	const std::string Client = Read(Screens / "client-1-player1.svg");
+	for (const std::string* Svg : {&Host, &Client})
+	{
+		EXPECT_TRUE(Has(*Svg, "</svg>")) << Output;
+		EXPECT_TRUE(Has(*Svg, "  ·  time x60</text>")) << *Svg;
+	}
+	EXPECT_TRUE(Has(Host, ">Carrot</text>")) << Host;
+	EXPECT_TRUE(Has(Host, ">It died. Clear it to plant again.</text>")) << Host;
+	std::filesystem::remove_all(Screens);
 }

@@ -4,6 +4,8 @@
 #include "Engine/GameInstance.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerStart.h"
 #include "Kismet/GameplayStatics.h"
 #include "UObject/Package.h"
 
@@ -286,4 +288,17 @@ TEST(WorldContexts, ADestroyedWorldTakesItsContextAndTheEngineFrameSurvivesColle
 	Instance->Shutdown();
 	CollectGarbage(RF_NoFlags);
 	GEngine->Tick(1.f / 30.f);
+}
+
+TEST_F(WorldLifecycle, APlayerStartsViewKeepsItsPitchButNotItsRoll)
+{
+	Test = std::make_unique<FTestWorld>(EWorldType::Game);
+	UWorld* World = Test->CreateEmptyWorld();
+	World->SpawnActor<APlayerStart>(APlayerStart::StaticClass(), FVector(100, 0, 150), FRotator(-30.0f, 50.0f, 10.0f));
+	Test->AddLocalPlayer();
+	Test->StartPlay();
+	APlayerController* PC = Test->GetFirstPlayerController();
+	ASSERT_NE(PC, nullptr);
+	ASSERT_NE(PC->GetPawn(), nullptr);
+	EXPECT_TRUE(PC->GetControlRotation().Equals(FRotator(-30.0f, 50.0f, 0.0f), 1e-3f)) << PC->GetControlRotation().ToString().ToUtf8();
 }

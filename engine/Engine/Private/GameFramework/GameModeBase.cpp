@@ -141,7 +141,10 @@ void AGameModeBase::RestartPlayerAtPlayerStart(AController* NewPlayer, AActor* S
 	{
 		return;
 	}
-	const FRotator SpawnRotation = StartSpot ? FRotator(0.0f, StartSpot->GetActorRotation().Yaw, 0.0f) : FRotator::ZeroRotator;
+	// The pawn stands upright (SpawnDefaultPawnFor takes the yaw only); the view keeps the start's
+	// pitch, so a start can look down at something.
+	FRotator SpawnRotation = StartSpot ? StartSpot->GetActorRotation() : FRotator::ZeroRotator;
+	SpawnRotation.Roll = 0.0f;
 	if (!NewPlayer->GetPawn())
 	{
 		APawn* NewPawn = SpawnDefaultPawnFor(NewPlayer, StartSpot);
