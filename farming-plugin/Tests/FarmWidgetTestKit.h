@@ -6,6 +6,7 @@
 #include "Engine/World.h"
 #include "FarmTestKit.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/WorldSettings.h"
 #include "Internationalization/Internationalization.h"
 #include "Misc/PackageName.h"
 #include "Testing/TestWorld.h"
@@ -99,13 +100,18 @@ namespace FarmWidgetTest
 		FTestWorld Test;
 		AVellmoraFarmManager* Manager = nullptr;
 
-		explicit FWidgetWorld(bool bWithManager = true)
+		// With a game mode, its pawn joins the player.
+		explicit FWidgetWorld(bool bWithManager = true, UClass* GameMode = nullptr)
 		{
 			MountFarmContent();
 			Settings->StartHourOfDay = 0.0f;
 			Settings->DaysPerSeason = 7;
 			Settings->StartSeason = EVellmoraFarmSeason::Spring;
 			Test.CreateEmptyWorld();
+			if (GameMode)
+			{
+				Test.GetWorld()->GetWorldSettings()->DefaultGameMode = GameMode;
+			}
 			Test.AddLocalPlayer();
 			Test.StartPlay();
 			if (bWithManager)
