@@ -193,6 +193,11 @@ TEST(FarmHUD, PickupsMergeByNameAndKeepFiveLines)
 	// A carrot now starts a line of its own again.
 	Hud->ShowPickup(Carrot, 4, nullptr);
 	EXPECT_EQ(Shown(Lines.Last().Text.Get()), "+4  Carrot");
+
+	// A count that would pass the largest integer stays there instead of wrapping to a loss.
+	Hud->ShowPickup(Carrot, MAX_int32, nullptr);
+	EXPECT_EQ(Lines.Last().Count, MAX_int32);
+	EXPECT_EQ(Shown(Lines.Last().Text.Get()), "+2,147,483,647  Carrot");
 }
 
 // A pickup line stays opaque until its last 0.6 s, fades, and goes when its time is up; merging
