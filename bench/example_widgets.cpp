@@ -2,16 +2,11 @@
 // tools with counts, one selected, a pouch line) and the demo's tutorial panel (a seven-step tour with
 // its card slid in and four control lines), as the real widgets build them.
 #include "CoreMinimal.h"
-#include "Components/TextBlock.h"
+#include "ExampleScreenWidgets.h"
 #include "Engine/LocalPlayer.h"
-#include "Engine/Texture2D.h"
-#include "GameFramework/PlayerController.h"
 #include "Internationalization/Internationalization.h"
 #include "Testing/TestWorld.h"
 #include "Testing/WidgetScreen.h"
-#include "VellmoraDemoTutorialWidget.h"
-#include "presentation/VellmoraFarmExampleCharacter.h"
-#include "presentation/VellmoraFarmExampleToolbar.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,46 +24,7 @@ namespace
 			World.CreateEmptyWorld();
 			Player = World.AddLocalPlayer();
 			World.StartPlay();
-			APlayerController* PC = Player->PlayerController;
-
-			UVellmoraDemoTutorialWidget* Tutorial = CreateWidget<UVellmoraDemoTutorialWidget>(PC);
-			FVellmoraDemoTourDefinition Tour;
-			for (int32 I = 0; I < 7; ++I)
-			{
-				FVellmoraDemoTourStep& Step = Tour.Steps.AddDefaulted_GetRef();
-				Step.Title = FText::FromString(TEXT("Plant seeds"));
-				Step.Body = FText::FromString(TEXT("Press 3, 4 or 5 for seeds and plant them in tilled soil. The numbers on the toolbar are the seeds left."));
-				if (I < 6)
-				{
-					Step.IsComplete = [](const FVellmoraDemoTourContext&) { return false; };
-				}
-			}
-			for (const TCHAR* Line : {TEXT("WASD  move      Shift  sprint      Space  jump"), TEXT("Left mouse  use      E  harvest / interact      F  eat"),
-					 TEXT("1-8 / wheel  hoe, can, seeds, sickle, fertilizer, pesticide"), TEXT("T  time x1 / x10 / x60 / x600      R  rain")})
-			{
-				Tour.ControlTexts.Add(FText::FromString(Line));
-			}
-			Tutorial->SetSteps(Tour);
-			Tutorial->AddToPlayerScreen(1);
-
-			UVellmoraFarmExampleToolbar* Toolbar = CreateWidget<UVellmoraFarmExampleToolbar>(PC);
-			UTexture2D* Icon = NewObject<UTexture2D>();
-			Icon->AddToRoot();
-			TArray<FVellmoraFarmExampleTool> Tools;
-			for (int32 I = 0; I < 8; ++I)
-			{
-				FVellmoraFarmExampleTool& Tool = Tools.AddDefaulted_GetRef();
-				Tool.DisplayName = FText::FromString(TEXT("Carrot seeds"));
-				Tool.Icon = Icon;
-			}
-			Toolbar->SetTools(Tools);
-			Toolbar->SetSelected(2);
-			for (int32 I = 2; I < 8; ++I)
-			{
-				Toolbar->SetCount(I, 12);
-			}
-			Toolbar->PouchText->SetText(FText::FromString(TEXT("Harvest:  Carrot 3   Pumpkin 1   (F to eat)")));
-			Toolbar->AddToPlayerScreen(4);
+			AddExampleToolbarAndTutorial(Player->PlayerController);
 
 			// The card slides in.
 			World.Tick(1.0f / 60.0f, 30);

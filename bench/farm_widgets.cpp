@@ -1,7 +1,9 @@
 // The farm's own widgets at work: a frame of the HUD with the watering can shown and five pickup
 // lines fading, the inspect card filled for a growing crop, as the farmer does at every focus
-// update, and the layout pass with a dump of a screen holding both.
+// update, and the layout pass with a dump of a screen holding both, alone and with the example tool
+// bar and the tutorial panel.
 #include "CoreMinimal.h"
+#include "ExampleScreenWidgets.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "Internationalization/Internationalization.h"
@@ -148,7 +150,8 @@ namespace
 	BENCHMARK(BM_ShowTargetGrowingCrop)->Repetitions(5)->ReportAggregatesOnly(true);
 
 	// The HUD (clock, can, five pickups, hint) and the card of a growing crop, faded in, laid out
-	// on the 1920 x 1080 screen and dumped as text.
+	// on the 1920 x 1080 screen and dumped as text; with argument 1 the example tool bar and the
+	// tutorial panel share the screen, as in the demo.
 	void BM_LayoutAndDumpHudAndCard(benchmark::State& State)
 	{
 		FFarmScreen Screen;
@@ -158,6 +161,11 @@ namespace
 		UVellmoraFarmInspectWidget* Card = CreateWidget<UVellmoraFarmInspectWidget>(Screen.PC());
 		Card->AddToPlayerScreen(6);
 		Card->ShowTarget(Screen.GrowingCrop(Crop), FVellmoraFarmToolInfo());
+		if (State.range(0) == 1)
+		{
+			ProcessNewlyLoadedUObjects();
+			AddExampleToolbarAndTutorial(Screen.PC());
+		}
 		Screen.Test.Tick(1.0f / 60.0f, 30);
 		int64 Widgets = 0;
 		for (auto _ : State)
@@ -170,7 +178,7 @@ namespace
 		State.counters["widgets"] = (double)Widgets;
 		Crop->RemoveFromRoot();
 	}
-	BENCHMARK(BM_LayoutAndDumpHudAndCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+	BENCHMARK(BM_LayoutAndDumpHudAndCard)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 BENCHMARK_MAIN();
