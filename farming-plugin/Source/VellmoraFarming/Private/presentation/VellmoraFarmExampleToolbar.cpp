@@ -13,17 +13,11 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Components/VerticalBoxSlot.h"
-#include "Styling/CoreStyle.h"
 #include "presentation/VellmoraFarmExampleCharacter.h"
+#include "presentation/VellmoraFarmHUDWidget.h"
 
 namespace
 {
-	// Stand-in for the HUD's shared font until it lands: the core style's font.
-	FSlateFontInfo GetFarmFont(int32 Size, bool bBold)
-	{
-		return FCoreStyle::GetDefaultFontStyle(bBold ? TEXT("Bold") : TEXT("Regular"), (float)Size);
-	}
-
 	const FLinearColor SlotColor(0.035f, 0.038f, 0.042f, 0.82f);
 	const FLinearColor SelectedSlotColor(1.0f, 0.55f, 0.18f, 0.9f);
 	const FLinearColor PouchColor(1.0f, 0.78f, 0.5f, 1.0f);
