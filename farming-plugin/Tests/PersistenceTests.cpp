@@ -31,6 +31,15 @@ namespace
 		FPackageName::RegisterMountPoint(TEXT("/Game/"), FString(VE_SOURCE_DIR) + TEXT("/farming-plugin/Tests/PersistenceContent/"));
 	}
 
+	// A listen server with one client, playing the first persistence map.
+	FNetSessionOptions ListenOnPersistA()
+	{
+		MountPersistenceMaps();
+		FNetSessionOptions Options;
+		Options.MapName = TEXT("/Game/Maps/PersistA");
+		return Options;
+	}
+
 	// The one field of a placed field actor, by actor name.
 	UVellmoraFarmFieldComponent* PlacedField(UWorld* World, const TCHAR* ActorName)
 	{
@@ -425,10 +434,7 @@ TEST(FarmPersistence, WithoutAGameInstanceNothingIsParkedOrTaken)
 TEST(FarmPersistence, RoundTripOnAListenServerWithAClient)
 {
 	FScopedFarmSettings Settings;
-	MountPersistenceMaps();
-	FNetSessionOptions Options;
-	Options.MapName = TEXT("/Game/Maps/PersistA");
-	FNetSession Session(Options);
+	FNetSession Session(ListenOnPersistA());
 	FString Error;
 	ASSERT_TRUE(Session.Start(Error)) << Utf8(Error);
 	UVellmoraFarmFieldComponent* PlotA = PlacedField(Session.GetServerWorld(), TEXT("PlotA"));
@@ -459,6 +465,29 @@ TEST(FarmPersistence, RoundTripOnAListenServerWithAClient)
 		EXPECT_EQ(Utf8(Back->Field->GetResolvedFieldId().ToString()), "FarmLand_-1_0");
 		EXPECT_EQ(Back->Field->GetCellEntries().Num(), 1);
 	}
+}
+
+TEST(FarmPersistence, AClientBackInItsOldWorldAfterAFailedTravelDropsTheCellsTheServerDropped)
+{
+	FScopedFarmSettings Settings;
+	FNetSession Session(ListenOnPersistA());
+	FString Error;
+	ASSERT_TRUE(Session.Start(Error)) << Utf8(Error);
+	Session.Step(10);
+	UWorld* ClientWorld = Session.GetClientWorld(0);
+	ASSERT_EQ(PlacedField(ClientWorld, TEXT("PlotA"))->GetCellEntries().Num(), 12);
+
+	// The map cannot be read: both machines stay in their worlds and the client joins again, while
+	// the server's field loses a cell the client still holds.
+	EXPECT_FALSE(Session.ServerTravel(TEXT("/Game/Maps/NoSuchMap"), Error));
+	PlacedField(Session.GetServerWorld(), TEXT("PlotA"))->RemoveCellEntry(0);
+	ASSERT_TRUE(Session.StepUntil([&]() { return Session.GetClientDriver(0)->HasJoined(); })) << "the client comes back";
+	Session.Step(30);
+
+	ASSERT_EQ(Session.GetClientWorld(0), ClientWorld);
+	UVellmoraFarmFieldComponent* Field = PlacedField(ClientWorld, TEXT("PlotA"));
+	EXPECT_EQ(Field->GetCellEntries().Num(), 11);
+	EXPECT_EQ(Field->FindCellEntry(0), nullptr);
 }
 
 TEST(FarmSaveSlot, TheFarmSaveGameGoesThroughASlotInEitherEncoding)

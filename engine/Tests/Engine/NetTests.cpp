@@ -227,6 +227,51 @@ TEST(NetFastArray, OneChangedItemOfManyTravelsAlone)
 	EXPECT_LT(DeltaBits * 100, InitialBits);
 }
 
+TEST(NetFastArray, AConnectionsFirstMessageReplacesWhatTheReceiverHeld)
+{
+	FNetTestItemArray Server;
+	FNetTestItemArray Client;
+	TArray<FNetTestItemEvent> Events;
+	Client.Events = &Events;
+	TSharedPtr<INetDeltaBaseState> OldConnection;
+	for (int32 Value : {1, 2, 3, 4})
+	{
+		AddItem(Server, Value);
+	}
+	ASSERT_TRUE(SendDelta(Server, OldConnection, Client));
+	Client.Items.AddDefaulted_GetRef().Value = 99;
+
+	// The old connection ends; the server drops two items, changes one, and serves a new connection.
+	Server.Items.RemoveAtSwap(0);
+	Server.Items.RemoveAtSwap(0);
+	Server.Items[0].Value = 30;
+	Server.MarkItemDirty(Server.Items[0]);
+	Events.Reset();
+	TSharedPtr<INetDeltaBaseState> NewConnection;
+	ASSERT_TRUE(SendDelta(Server, NewConnection, Client));
+
+	TArray<int32> Values;
+	for (const FNetTestItem& Item : Client.Items)
+	{
+		Values.Add(Item.Value);
+	}
+	Values.Sort();
+	EXPECT_EQ(Values, TArray<int32>({2, 30}));
+	int32 Removes = 0;
+	for (const FNetTestItemEvent& Event : Events)
+	{
+		Removes += Event.Kind == TEXT("Remove") ? 1 : 0;
+	}
+	EXPECT_EQ(Removes, 3) << "the two the server dropped and the one the client made";
+
+	// Later messages of the connection are deltas again: an item the client adds stays.
+	Client.Items.AddDefaulted_GetRef().Value = 7;
+	Server.Items[0].Value = 31;
+	Server.MarkItemDirty(Server.Items[0]);
+	ASSERT_TRUE(SendDelta(Server, NewConnection, Client));
+	EXPECT_EQ(Client.Items.Num(), 3);
+}
+
 TEST(NetFastArray, TruncatedOrCorruptDeltasChangeNothing)
 {
 	FNetTestItemArray Server;

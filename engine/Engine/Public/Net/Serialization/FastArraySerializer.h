@@ -99,8 +99,9 @@ namespace UE::Net::FastArray
 	// Most items a message may carry or remove.
 	constexpr int32 MaxItemsPerMessage = 64 * 1024;
 
-	// Wire layout: packed change count, packed removal count, the removed ids, then for each
-	// changed item its id and its members (not the identity fields).
+	// Wire layout: a bit set when the message is the whole array (the connection had no base yet),
+	// packed change count, packed removal count, the removed ids, then for each changed item its id
+	// and its members (not the identity fields).
 	ENGINE_API bool SerializeItemMembers(const UScriptStruct* ItemStruct, FArchive& Ar, UPackageMap* Map, void* Item);
 }
 
@@ -156,6 +157,7 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<Type>& Items, FNetDelt
 		{
 			return false;
 		}
+		Writer->WriteBit(Old == nullptr);
 		Writer->WriteIntPacked((uint32)Changed.Num());
 		Writer->WriteIntPacked((uint32)Removed.Num());
 		for (int32 Id : Removed)
@@ -178,6 +180,9 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<Type>& Items, FNetDelt
 	}
 	FNetBitReader& Reader = *static_cast<FNetBitReader*>(Parms.Reader);
 	using namespace UE::Net::FastArray;
+	// A whole array replaces what the receiver holds: items it kept from an earlier connection (a
+	// travel that brought it back to its old world) or made itself would otherwise never go.
+	const bool bWholeArray = Reader.ReadBit() != 0;
 	const int32 NumChanged = Reader.ReadCount(MaxItemsPerMessage, 8);
 	const int32 NumRemoved = Reader.ReadCount(MaxItemsPerMessage, 8);
 	TArray<int32> RemovedIds;
@@ -212,8 +217,9 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<Type>& Items, FNetDelt
 		return false;
 	}
 
+	const int32 NumHeld = Items.Num();
 	TMap<int32, int32> IndexById;
-	for (int32 I = 0; I < Items.Num(); ++I)
+	for (int32 I = 0; I < NumHeld; ++I)
 	{
 		IndexById.Add(Items[I].ReplicationID, I);
 	}
@@ -246,6 +252,13 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<Type>& Items, FNetDelt
 		if (const int32* Found = IndexById.Find(Id))
 		{
 			RemovedIndices.Add(*Found);
+		}
+	}
+	for (int32 I = 0; bWholeArray && I < NumHeld; ++I)
+	{
+		if (!Seen.Contains(Items[I].ReplicationID))
+		{
+			RemovedIndices.Add(I);
 		}
 	}
 	for (int32 Index : RemovedIndices)
