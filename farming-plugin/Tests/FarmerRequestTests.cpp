@@ -3,6 +3,7 @@
 
 #include "Components/BrushComponent.h"
 #include "FarmerTestKit.h"
+#include "FeedbackTestKit.h"
 
 #include <limits>
 #include "GameFramework/PhysicsVolume.h"
@@ -434,6 +435,104 @@ TEST_F(FarmerRequests, TheUseInputPutsInCompostAndTheInteractInputTakesIt)
 	Send(Take);
 	EXPECT_EQ(Own->LastReason, TEXT("Your inventory is full"));
 	EXPECT_EQ(Bin->GetCompostReady(), 1);
+}
+
+// A client's farmer at a well, a barrel and a compost bin, through its requests and through the
+// objects' own interaction as an outside interaction system calls it on the server: each changes the
+// server's object and the farmer, and its sound plays once on the acting client and once on the
+// listen host.
+TEST_F(FarmerRequests, AClientRefillsAtWellsAndBarrelsAndCompostsAndBothMachinesHearIt)
+{
+	StartFarm();
+	ASSERT_NE(UVellmoraFarmSubsystem::Get(Server())->GetManager(true), nullptr);
+	ASSERT_TRUE(Session->StepUntil([&]() { return FeedbackTest::FirstActorOf<AVellmoraFarmManager>(Client()) != nullptr; }));
+	UVellmoraFarmWaterSourceComponent* Well = SpawnObject<UVellmoraFarmWaterSourceComponent>(FVector(-450.0, 150.0, 0.0));
+	UVellmoraFarmWaterSourceComponent* Barrel = SpawnObject<UVellmoraFarmWaterSourceComponent>(FVector(-450.0, -150.0, 0.0));
+	Barrel->bInfinite = false;
+	UVellmoraFarmCompostComponent* Bin = SpawnObject<UVellmoraFarmCompostComponent>(FVector(-300.0, 300.0, 0.0));
+	FProperty* Ready = Bin->GetClass()->FindPropertyByName(FName(TEXT("CompostReady")));
+	const FName Peel(TEXT("Peel"));
+	// The inventory comes with the peels: while it exists it decides what the farmer holds.
+	UFarmerTestInventory* Inventory = nullptr;
+	auto Request = [&](USceneComponent* ServerObject, bool bInteract) {
+		return [this, ServerObject, bInteract] {
+			FVellmoraFarmRequest Sent;
+			// Each object is the only component of its actor.
+			Sent.Other = OnClient(ServerObject);
+			Sent.bInteract = bInteract;
+			Send(Sent);
+		};
+	};
+	auto HoldCan = [&](float Water) {
+		OnServer->SetManualTool(EVellmoraFarmTool::WateringCan, nullptr);
+		OnServer->SetWater(Water);
+	};
+	auto HoldPeel = [&] {
+		if (!Inventory)
+		{
+			Inventory = NewObject<UFarmerTestInventory>(OnServer->GetOwner());
+			Inventory->Hold(Peel, {FName(TEXT("Farm.Compostable"))});
+			Inventory->ItemCounts.Add(Peel, 2);
+			Inventory->RegisterComponent();
+		}
+	};
+
+	struct FRow
+	{
+		const char* Name;
+		TFunction<void()> Prepare;
+		TFunction<void()> Act;
+		const TCHAR* Sound;
+		TFunction<void()> Check;
+	};
+	const FRow Rows[] = {
+		{"a request at a well", [&] { HoldCan(3.0f); }, Request(Well, false), TEXT("S_VellmoraFarm_Refill"), [&] { EXPECT_EQ(Own->GetWater(), 10.0f); }},
+		{"a request at a barrel", [&] { HoldCan(3.0f); Barrel->AddWater(5.0f - Barrel->GetStoredWater()); }, Request(Barrel, true), TEXT("S_VellmoraFarm_Refill"),
+			[&] {
+				EXPECT_EQ(Own->GetWater(), 8.0f);
+				EXPECT_EQ(Barrel->GetStoredWater(), 0.0f);
+			}},
+		{"the barrel's own interaction", [&] { HoldCan(6.0f); Barrel->AddWater(5.0f); }, [&] { Barrel->VellmoraInteract(OnServer->GetFarmerPawn()); }, TEXT("S_VellmoraFarm_Refill"),
+			[&] {
+				EXPECT_EQ(Own->GetWater(), 10.0f);
+				EXPECT_EQ(Barrel->GetStoredWater(), 1.0f);
+			}},
+		{"the use input puts a peel in", HoldPeel, Request(Bin, false), TEXT("S_VellmoraFarm_Clear"),
+			[&] {
+				EXPECT_EQ(OnClient(Bin)->GetItemsInside(), 1);
+				EXPECT_EQ(Inventory->GetItemCountById(Peel), 1);
+			}},
+		{"the bin's own interaction puts a peel in", HoldPeel, [&] { Bin->VellmoraInteract(OnServer->GetFarmerPawn()); }, TEXT("S_VellmoraFarm_Clear"),
+			[&] {
+				EXPECT_EQ(OnClient(Bin)->GetItemsInside(), 2);
+				EXPECT_EQ(Inventory->GetItemCountById(Peel), 0);
+			}},
+		{"the interact input takes the compost out",
+			[&] {
+				*Ready->ContainerPtrToValuePtr<int32>(Bin) = 2;
+				Session->StepUntil([&]() { return OnClient(Bin)->GetCompostReady() == 2; });
+			},
+			Request(Bin, true), TEXT("S_VellmoraFarm_Fertilize"),
+			[&] {
+				EXPECT_EQ(OnClient(Bin)->GetCompostReady(), 0);
+				EXPECT_EQ(Inventory->GetItemCountById(FName(TEXT("Compost"))), 2);
+			}},
+	};
+	for (const FRow& Row : Rows)
+	{
+		SCOPED_TRACE(Row.Name);
+		Row.Prepare();
+		StepSeconds(0.3f);
+		FEffectsRecorder::Get().Clear();
+		Row.Act();
+		StepSeconds(0.4f);
+		EXPECT_EQ(Own->LastReason, TEXT(""));
+		Row.Check();
+		EXPECT_EQ(FeedbackTest::SoundsNamed(Row.Sound, Client()).Num(), 1) << "the acting client hears it";
+		EXPECT_EQ(FeedbackTest::SoundsNamed(Row.Sound, Server()).Num(), 1) << "so does the listen host";
+		EXPECT_EQ(FEffectsRecorder::Get().GetSounds().Num(), 2);
+	}
+	FEffectsRecorder::Get().Clear();
 }
 
 TEST_F(FarmerRequests, ADroppedRequestOnTheLocalPathGetsNoAnswer)

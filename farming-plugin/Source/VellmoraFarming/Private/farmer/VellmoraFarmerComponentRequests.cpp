@@ -554,7 +554,8 @@ bool UVellmoraFarmerComponent::ExecuteCompost(const FVellmoraFarmToolInfo& Tool,
 			OutReason = LOCTEXT("CompostFull", "The compost bin is full");
 			return false;
 		}
-		UVellmoraFarmFeedbackComponent::PlayFeedbackAtLocation(this, EVellmoraFarmFeedback::Clear, Bin->GetComponentLocation() + FVector(0.0, 0.0, 60.0), Pawn);
+		// Where the bin's own add plays it, but on every machine, the acting player's among them.
+		MulticastFeedbackAt(EVellmoraFarmFeedback::Clear, Bin->GetComponentLocation() + FVector(0.0, 0.0, 60.0));
 		return true;
 	}
 
