@@ -5,6 +5,9 @@
 #include "InputCoreTypes.h"
 #include "Templates/Function.h"
 #include "UObject/WeakObjectPtrTemplates.h"
+
+#include <type_traits>
+
 #include "InputComponent.generated.h"
 
 struct FInputChord
@@ -78,8 +81,12 @@ public:
 	TArray<FInputKeyBinding> KeyBindings;
 	TArray<FInputAxisKeyBinding> AxisKeyBindings;
 
+	// The object alone names the class, so a handler it inherits binds too (&ACharacter::Jump).
+	template <class UserClass, class... ParamTypes>
+	using TMethodPtr = void (std::type_identity_t<UserClass>::*)(ParamTypes...);
+
 	template <class UserClass>
-	FInputKeyBinding& BindKey(const FKey Key, const EInputEvent KeyEvent, UserClass* Object, void (UserClass::*Func)())
+	FInputKeyBinding& BindKey(const FKey Key, const EInputEvent KeyEvent, UserClass* Object, TMethodPtr<UserClass> Func)
 	{
 		FInputKeyBinding KB(FInputChord(Key), KeyEvent);
 		KB.KeyDelegate.Object = Object;
@@ -87,7 +94,7 @@ public:
 		return KeyBindings[KeyBindings.Add(MoveTemp(KB))];
 	}
 	template <class UserClass>
-	FInputKeyBinding& BindKey(const FKey Key, const EInputEvent KeyEvent, UserClass* Object, void (UserClass::*Func)(FKey))
+	FInputKeyBinding& BindKey(const FKey Key, const EInputEvent KeyEvent, UserClass* Object, TMethodPtr<UserClass, FKey> Func)
 	{
 		FInputKeyBinding KB(FInputChord(Key), KeyEvent);
 		KB.KeyDelegate.Object = Object;
@@ -98,7 +105,7 @@ public:
 	FInputKeyBinding& BindKey(const FKey Key, const EInputEvent KeyEvent, UObject* Object, TFunction<void()> Handler);
 
 	template <class UserClass>
-	FInputAxisKeyBinding& BindAxisKey(const FKey AxisKey, UserClass* Object, void (UserClass::*Func)(float))
+	FInputAxisKeyBinding& BindAxisKey(const FKey AxisKey, UserClass* Object, TMethodPtr<UserClass, float> Func)
 	{
 		FInputAxisKeyBinding AB(AxisKey);
 		AB.AxisDelegate.Object = Object;
