@@ -663,3 +663,23 @@ TEST_F(ExampleCharacterNet, EachMachineShowsOnlyItsOwnPlayersToolBarAndADedicate
 	EXPECT_EQ(OnServer()->GetToolbar(), nullptr);
 	EXPECT_NE(OnClient()->GetToolbar(), nullptr);
 }
+
+TEST_F(ExampleCharacter, TheUseInteractAndEatKeysReachTheFarmer)
+{
+	AExampleCharacterTestPawn* C = Character();
+	UVellmoraFarmerComponent* F = C->Farmer;
+	PressKey(PC(), EKeys::LeftMouseButton);
+	Tick();
+	EXPECT_TRUE(Access::IsUseHeld(F));
+	ReleaseKey(PC(), EKeys::LeftMouseButton);
+	Tick();
+	EXPECT_FALSE(Access::IsUseHeld(F));
+
+	// Nothing to eat: the HUD says so; with a carrot in the pouch, F eats it.
+	ASSERT_NE(F->GetHUDWidget(), nullptr);
+	TapKey(EKeys::F);
+	EXPECT_TRUE(FWidgetScreen(F->GetHUDWidget()).GetVisibleTexts(F->GetHUDWidget()).Contains(TEXT("Nothing to eat: harvest something first")));
+	Access::Pouch(F).Add({FName(TEXT("Carrot")), 2});
+	TapKey(EKeys::F);
+	EXPECT_EQ(F->GetPouchCount(FName(TEXT("Carrot"))), 1);
+}
