@@ -80,7 +80,10 @@ namespace
 		OutHit.ImpactNormal = Best.Hit.Normal;
 		OutHit.ImpactPoint = OutHit.Location;
 		OutHit.Item = Best.Primitive->GetCollisionItemIndexForResults(Best.Item);
-		OutHit.Component = const_cast<UPrimitiveComponent*>(Best.Primitive);
+		UPrimitiveComponent* HitComponent = const_cast<UPrimitiveComponent*>(Best.Primitive);
+		// Whoever takes the hit may read its bounds.
+		HitComponent->ConditionalUpdateBounds();
+		OutHit.Component = HitComponent;
 		OutHit.Actor = Best.Primitive->GetOwner();
 		return true;
 	}
@@ -124,7 +127,9 @@ bool UWorld::OverlapMultiByObjectType(TArray<FOverlapResult>& OutOverlaps, const
 			if (Primitive->OverlapCollisionItemBox(Item, QueryBox))
 			{
 				FOverlapResult& Result = OutOverlaps.AddDefaulted_GetRef();
-				Result.Component = const_cast<UPrimitiveComponent*>(Primitive);
+				UPrimitiveComponent* Overlapped = const_cast<UPrimitiveComponent*>(Primitive);
+				Overlapped->ConditionalUpdateBounds();
+				Result.Component = Overlapped;
 				Result.Actor = Primitive->GetOwner();
 				Result.ItemIndex = Primitive->GetCollisionItemIndexForResults(Item);
 				Result.bBlockingHit = Response == ECR_Block;

@@ -98,16 +98,34 @@ namespace
 		EXPECT_EQ(Pool->GetRenderStateDirtyCount(), Before + 3);
 	}
 
-	TEST_F(MeshInstanceTest, BoundsCoverTheInstancesOnceTheRenderStateIsRefreshed)
+	TEST_F(MeshInstanceTest, BoundsAreComputedWhenReadNotOnEachEdit)
 	{
 		// Component-space X is world Y (the component is turned 90 degrees).
 		Pool->AddInstance(FTransform(FVector(0.f, 0.f, 0.f)));
 		Pool->AddInstance(FTransform(FQuat::Identity, FVector(200.f, 0.f, 0.f), FVector(2.f, 2.f, 2.f)));
 		Pool->UpdateInstanceTransform(0, FTransform(FVector(-100.f, 0.f, 0.f)));
 		Pool->MarkRenderStateDirty();
+		// Edits and redraws leave the stored bounds as they were.
+		EXPECT_TRUE(Pool->AreBoundsStale());
+		EXPECT_EQ(Pool->Bounds.SphereRadius, 0.f);
+
+		// A trace that reports the pool hands it over with bounds that cover every instance.
+		FHitResult Hit;
+		ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(1000.f, 200.f, 500.f), FVector(1000.f, 200.f, -100.f), ECC_Visibility));
+		ASSERT_EQ(Hit.GetComponent(), Pool);
+		EXPECT_FALSE(Pool->AreBoundsStale());
 		const FBox Bounds = Pool->Bounds.GetBox();
 		EXPECT_TRUE(Bounds.Min.Equals(FVector(980.f, -110.f, 0.f), 1e-2f)) << TCHAR_TO_UTF8(*Bounds.ToString());
 		EXPECT_TRUE(Bounds.Max.Equals(FVector(1020.f, 220.f, 80.f), 1e-2f)) << TCHAR_TO_UTF8(*Bounds.ToString());
+
+		// A batch moves them again; an explicit read brings them up to date.
+		TArray<FTransform> Batch;
+		Batch.Add(FTransform(FVector(0.f, 0.f, 100.f)));
+		ASSERT_TRUE(Pool->BatchUpdateInstancesTransforms(0, Batch, false, true, true));
+		EXPECT_TRUE(Pool->AreBoundsStale());
+		EXPECT_NEAR(Pool->Bounds.GetBox().Max.Z, 80.f, 1e-2f);
+		Pool->ConditionalUpdateBounds();
+		EXPECT_TRUE(Pool->Bounds.GetBox().Max.Equals(FVector(1020.f, 220.f, 140.f), 1e-2f)) << TCHAR_TO_UTF8(*Pool->Bounds.GetBox().ToString());
 
 		Pool->SetCullDistances(8500, 10000);
 		EXPECT_EQ(Pool->InstanceStartCullDistance, 8500);

@@ -19,14 +19,7 @@ int32 UInstancedStaticMeshComponent::AddInstance(const FTransform& InstanceTrans
 	SyncCustomDataLayout();
 	const int32 Index = InstanceTransforms.Add(bWorldSpace ? InstanceTransform.GetRelativeTransform(GetComponentTransform()) : InstanceTransform);
 	PerInstanceCustomData.AddZeroed(CustomDataStride);
-	// Grow the bounds by the new instance alone: pools add thousands of
-	// instances, and a full recompute per add would be quadratic.
-	Super::MarkRenderStateDirty();
-	if (StaticMesh)
-	{
-		const FBox Added = VeStaticMesh::TransformedMeshBox(StaticMesh, InstanceTransforms[Index] * GetComponentTransform());
-		Bounds = FBoxSphereBounds(Index == 0 ? Added : Bounds.GetBox() + Added);
-	}
+	MarkRenderStateDirty();
 	return Index;
 }
 
@@ -38,6 +31,7 @@ bool UInstancedStaticMeshComponent::UpdateInstanceTransform(int32 InstanceIndex,
 		return false;
 	}
 	InstanceTransforms[InstanceIndex] = bWorldSpace ? NewInstanceTransform.GetRelativeTransform(GetComponentTransform()) : NewInstanceTransform;
+	MarkBoundsStale();
 	if (bMarkRenderStateDirty)
 	{
 		MarkRenderStateDirty();
@@ -59,6 +53,7 @@ bool UInstancedStaticMeshComponent::BatchUpdateInstancesTransforms(int32 StartIn
 		const FTransform& New = NewInstancesTransforms[i];
 		InstanceTransforms[StartInstanceIndex + i] = bWorldSpace ? New.GetRelativeTransform(ComponentTransform) : New;
 	}
+	MarkBoundsStale();
 	if (bMarkRenderStateDirty)
 	{
 		MarkRenderStateDirty();
@@ -146,7 +141,7 @@ void UInstancedStaticMeshComponent::SetCullDistances(int32 StartCullDistance, in
 void UInstancedStaticMeshComponent::MarkRenderStateDirty()
 {
 	Super::MarkRenderStateDirty();
-	UpdateBounds();
+	MarkBoundsStale();
 }
 
 FBoxSphereBounds UInstancedStaticMeshComponent::CalcBounds(const FTransform& LocalToWorld) const

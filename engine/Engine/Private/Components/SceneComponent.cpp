@@ -85,6 +85,15 @@ FBoxSphereBounds USceneComponent::CalcBounds(const FTransform& LocalToWorld) con
 void USceneComponent::UpdateBounds()
 {
 	Bounds = CalcBounds(ComponentToWorld);
+	bBoundsStale = false;
+}
+
+void USceneComponent::ConditionalUpdateBounds()
+{
+	if (bBoundsStale)
+	{
+		UpdateBounds();
+	}
 }
 
 void USceneComponent::SetRelativeTransformInternal(const FVector& Location, const FQuat& Rotation, bool bKeepRotator, const FRotator& Rotator)

@@ -48,7 +48,8 @@ public:
 
 	void SetCullDistances(int32 StartCullDistance, int32 EndCullDistance);
 
-	// Also refreshes the bounds, which instance edits leave stale until then.
+	// Also marks the bounds stale: they are computed over every instance when next read (see
+	// USceneComponent::Bounds), not on each of the many edits a frame may make.
 	virtual void MarkRenderStateDirty() override;
 
 	virtual FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;

@@ -39,7 +39,9 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadOnly, Category = "Mobility")
 	TEnumAsByte<EComponentMobility::Type> Mobility;
 
-	// Bounds in world space, refreshed whenever the transform changes.
+	// Bounds in world space, refreshed whenever the transform changes. A component whose bounds
+	// cost a walk over many parts (an instanced mesh) marks them stale on edits instead; they are
+	// computed when read: UpdateBounds, ConditionalUpdateBounds, or a query that reports the component.
 	FBoxSphereBounds Bounds;
 	// Velocity reported by GetVelocity of the owning actor when this is its root.
 	FVector ComponentVelocity;
@@ -98,6 +100,9 @@ public:
 	virtual void OnUpdateTransform();
 	virtual FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const;
 	void UpdateBounds();
+	// Computes the bounds only when edits left them stale.
+	void ConditionalUpdateBounds();
+	bool AreBoundsStale() const { return bBoundsStale; }
 
 	// Visibility
 	void SetVisibility(bool bNewVisibility, bool bPropagateToChildren = false);
@@ -126,7 +131,11 @@ protected:
 
 	FTransform ComponentToWorld;
 
+	void MarkBoundsStale() { bBoundsStale = true; }
+
 private:
+	bool bBoundsStale = false;
+
 	void PropagateTransform();
 	FTransform CalcNewComponentToWorld(const FTransform& NewRelative) const;
 	void SetRelativeTransformInternal(const FVector& Location, const FQuat& Rotation, bool bKeepRotator, const FRotator& Rotator);
