@@ -15,8 +15,6 @@ class VELLMORAFARMING_API AVellmoraFarmDayNightExample : public AActor
 {
 	GENERATED_BODY()
 
-	friend class FVellmoraFarmDayNightExampleTestAccess;
-
 public:
 	AVellmoraFarmDayNightExample();
 
