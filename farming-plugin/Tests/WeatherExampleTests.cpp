@@ -124,6 +124,8 @@ TEST_F(WeatherExample, DropsFallAndWrapWithinTheBox)
 		{FVector(0.f, 0.f, 10.f), FVector(0.12f, 0.06f, 1193.f)},
 		// Past the far sides: back in from the near ones.
 		{FVector(999.95f, 999.97f, 600.f), FVector(-999.93f, -999.97f, 583.f)},
+		// Far outside (a position set from outside): taken back in by whole box widths.
+		{FVector(4600.f, -5500.f, 600.f), FVector(600.12f, 500.06f, 583.f)},
 	};
 	TArray<FVector>& Positions = Access::Positions(Weather);
 	for (int32 i = 0; i < (int32)UE_ARRAY_COUNT(Rows); ++i)

@@ -3,6 +3,15 @@
 
 #include "Collision/CollisionGeometry.h"
 
+namespace
+{
+	bool IsExactIdentity(const FTransform& Transform)
+	{
+		return Transform.GetRotation() == FQuat::Identity && Transform.GetTranslation() == FVector::ZeroVector &&
+		       Transform.GetScale3D() == FVector(1.f, 1.f, 1.f);
+	}
+}
+
 UInstancedStaticMeshComponent::UInstancedStaticMeshComponent()
 {
 	NumCustomDataFloats = 0;
@@ -48,10 +57,13 @@ bool UInstancedStaticMeshComponent::BatchUpdateInstancesTransforms(int32 StartIn
 		return false;
 	}
 	const FTransform& ComponentTransform = GetComponentTransform();
+	// Relative to an identity component a world transform is itself; pools that keep world
+	// transforms stand at the identity, and the full conversion was most of a large batch's cost.
+	const bool bConvert = bWorldSpace && !IsExactIdentity(ComponentTransform);
 	for (int32 i = 0; i < Count; ++i)
 	{
 		const FTransform& New = NewInstancesTransforms[i];
-		InstanceTransforms[StartInstanceIndex + i] = bWorldSpace ? New.GetRelativeTransform(ComponentTransform) : New;
+		InstanceTransforms[StartInstanceIndex + i] = bConvert ? New.GetRelativeTransform(ComponentTransform) : New;
 	}
 	MarkBoundsStale();
 	if (bMarkRenderStateDirty)

@@ -30,10 +30,30 @@ namespace
 	// Shown rain per second.
 	constexpr float RainEaseRate = 0.6f;
 
-	// Back into [-half, half) of the box.
+	// Back into [-half, half) of the box. A frame moves a drop far less than a box width, so one
+	// step is enough; the modulo, which cost as much as the rest of a drop's update, is only for a
+	// position further out (a very long frame). It is taken non-negative, as a modulo of a position.
 	float WrapAcross(float Value)
 	{
-		return FMath::Fmod(Value + 3 * BoxHalfWidth, BoxWidth) - BoxHalfWidth;
+		if (Value >= -BoxHalfWidth && Value < BoxHalfWidth)
+		{
+			return Value;
+		}
+		if (Value >= BoxHalfWidth && Value < 3 * BoxHalfWidth)
+		{
+			return Value - BoxWidth;
+		}
+		if (Value < -BoxHalfWidth && Value >= -3 * BoxHalfWidth)
+		{
+			return Value + BoxWidth;
+		}
+		float Within = FMath::Fmod(Value + 3 * BoxHalfWidth, BoxWidth);
+		if (Within < 0.f)
+		{
+			Within += BoxWidth;
+		}
+		// A tiny negative remainder plus the width may round up to the width itself.
+		return (Within >= BoxWidth ? 0.f : Within) - BoxHalfWidth;
 	}
 
 	// The copy of the box's tile that lies within half a box of the viewer.
