@@ -258,6 +258,8 @@ namespace
 		Farm.OnServer->UseInterval = 0.45f;
 		UVellmoraFarmFieldComponent* Seen = Farm.ClientField();
 		double Frame = 0.0;
+		double FrameCpu = 0.0;
+		double AckCpu = 0.0;
 		double Handler = 0.0;
 		int32 Answers = 0;
 		int64 Received = 0;
@@ -289,10 +291,12 @@ namespace
 			Farm.Session->Step();
 			const int64 Before2 = Farm.Session->GetServerDriver()->GetStats().BytesReceived;
 			const auto Start = std::chrono::steady_clock::now();
-			Farm.Session->Step();
+			FrameCpu = MedianCpuSeconds(1, 1, [&](int32) { Farm.Session->Step(); });
 			Frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 			Received = Farm.Session->GetServerDriver()->GetStats().BytesReceived - Before2;
-			Farm.Session->Step(10);
+			// The next frame: the client takes the acknowledgement of all 10,000.
+			AckCpu = MedianCpuSeconds(1, 1, [&](int32) { Farm.Session->Step(); });
+			Farm.Session->Step(9);
 			Answers = RefusalsHeard() - Before;
 			// The same requests handed to the server's handler directly, without the network.
 			Farm.Session->Step(20);
@@ -306,6 +310,8 @@ namespace
 			Farm.Session->Step(10);
 		}
 		Report(S, "f. a frame of 10,000 hostile requests (all machines of the session, wall clock)", "hostile_frame_ms", Frame * 1e3, "%.2f ms");
+		Report(S, "f2. the same frame, CPU time of the thread (every machine runs on it)", "hostile_frame_cpu_ms", FrameCpu * 1e3, "%.2f ms");
+		Report(S, "f3. the frame after, when the client takes the acknowledgement of them (CPU time)", "hostile_ack_cpu_ms", AckCpu * 1e3, "%.2f ms");
 		Report(S, "g. bytes the server received in that frame", "hostile_bytes", (double)Received, "%.0f bytes");
 		Report(S, "h. answers the client got for them", "hostile_answers", (double)Answers, "%.0f");
 		Report(S, "h2. the same 10,000 handed to the server's handler directly (one core)", "hostile_handler_ms", Handler * 1e3, "%.2f ms");

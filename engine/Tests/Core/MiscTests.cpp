@@ -24,6 +24,22 @@ TEST(FCrcTest, StrCrc32FeedsEachCodeUnitAsFourBytes)
 	EXPECT_EQ(FCrc::MemCrc32("123456789", 9), 0xCBF43926u);
 	// Chaining equals one pass over the concatenation.
 	EXPECT_EQ(FCrc::MemCrc32("6789", 4, FCrc::MemCrc32("12345", 5)), 0xCBF43926u);
+	// Long runs are folded in eight bytes at a time: the same as one byte at a time, at every
+	// length and alignment.
+	uint8 Bytes[203];
+	for (int32 I = 0; I < 203; ++I)
+	{
+		Bytes[I] = (uint8)(I * 131 + 7);
+	}
+	for (int32 Start : {0, 1, 5})
+	{
+		uint32 ByteWise = 0;
+		for (int32 I = Start; I < 203; ++I)
+		{
+			ByteWise = FCrc::MemCrc32(Bytes + I, 1, ByteWise);
+			ASSERT_EQ(FCrc::MemCrc32(Bytes + Start, I + 1 - Start), ByteWise) << Start << " " << I;
+		}
+	}
 }
 
 TEST(FParseTest, ParamMatchesWholeSwitchesOnly)

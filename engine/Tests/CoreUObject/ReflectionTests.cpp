@@ -34,6 +34,37 @@ TEST(Reflection, ClassIsFoundByPathWithPropertiesInDeclarationOrder)
 	EXPECT_EQ(Names[2], TEXT("TransientValue"));
 }
 
+// The iterator keeps a usual chain of supers inside itself and a deeper one on the heap: both
+// give every property, the root's first.
+TEST(Reflection, FieldIteratorWalksSupersRootFirstAtAnyDepth)
+{
+	for (const int32 Depth : {1, 3, 16, 17, 40})
+	{
+		TArray<UStruct*> Chain;
+		for (int32 I = 0; I < Depth; ++I)
+		{
+			UStruct* S = NewObject<UStruct>(GetTransientPackage(), UStruct::StaticClass());
+			S->SetSuperStruct(I ? Chain.Last() : nullptr);
+			S->AddCppProperty(new FIntProperty(FFieldVariant(S), FName(*FString::Printf(TEXT("P%d"), I)), RF_NoFlags, 0, CPF_None, 4));
+			Chain.Add(S);
+		}
+		TArray<FString> Names;
+		for (TFieldIterator<FProperty> It(Chain.Last()); It; ++It)
+		{
+			Names.Add(It->GetName());
+		}
+		ASSERT_EQ(Names.Num(), Depth);
+		for (int32 I = 0; I < Depth; ++I)
+		{
+			EXPECT_EQ(Names[I], FString::Printf(TEXT("P%d"), I)) << Depth;
+		}
+		TFieldIterator<FProperty> Own(Chain.Last(), EFieldIteratorFlags::ExcludeSuper);
+		ASSERT_TRUE(Own);
+		EXPECT_EQ(Own->GetName(), FString::Printf(TEXT("P%d"), Depth - 1));
+		EXPECT_FALSE(++Own);
+	}
+}
+
 TEST(Reflection, PropertyTypesOffsetsAndFlags)
 {
 	UClass* Class = UTestSettings::StaticClass();

@@ -132,6 +132,54 @@ TEST(NetBitStream, ReadersRefuseWhatIsNotThere)
 	}
 }
 
+// A reader in place sees only its own bits of a larger buffer, whether its reads load whole words
+// from around it or only the bytes near its end: at every starting bit, with set bits on both sides.
+TEST(NetBitStream, InPlaceReadersReadOnlyTheirOwnBits)
+{
+	const FString Long = TEXT("a name longer than any word, so it is copied in a run of bytes");
+	const FString Wide = TEXT("w\u2713");
+	const uint64 Numbers[] = {0, 1, 127, 128, 300, 0xFFFFFFFFull, 0x123456789ABCull, ~0ull};
+	for (int32 Start = 0; Start < 9; ++Start)
+	{
+		FNetBitWriter W;
+		for (int32 I = 0; I < Start; ++I)
+		{
+			W.WriteBit(1);
+		}
+		const int64 Begin = W.GetNumBits();
+		for (const uint64 N : Numbers)
+		{
+			W.WriteIntPacked64(N);
+			W.WriteBit(1);
+		}
+		UE::Net::WriteString(W, Long);
+		UE::Net::WriteString(W, Wide);
+		W.SerializeInt(5, 6);
+		const int64 End = W.GetNumBits();
+		for (int32 I = 0; I < 64; ++I)
+		{
+			W.WriteBit(1);
+		}
+		for (const int64 DataBytes : {(int64)0, W.GetNumBytes()})
+		{
+			FNetBitReader R(FNetBitReader::FInPlace{DataBytes}, nullptr, W.GetData(), Begin, End - Begin);
+			for (const uint64 N : Numbers)
+			{
+				EXPECT_EQ(R.ReadIntPacked64(), N) << Start;
+				EXPECT_EQ(R.ReadBit(), 1) << Start;
+			}
+			EXPECT_EQ(UE::Net::ReadString(R), Long) << Start;
+			EXPECT_EQ(UE::Net::ReadString(R), Wide) << Start;
+			EXPECT_EQ(R.ReadInt(6), 5u) << Start;
+			EXPECT_FALSE(R.IsError()) << Start;
+			EXPECT_TRUE(R.AtEnd()) << Start;
+			// The set bits after it are not its own.
+			EXPECT_EQ(R.ReadSmall(8), 0u) << Start;
+			EXPECT_TRUE(R.IsError()) << Start;
+		}
+	}
+}
+
 // ---------------------------------------------------------------------------------------------
 // Fast arrays without a network
 

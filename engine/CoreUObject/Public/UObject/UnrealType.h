@@ -822,19 +822,31 @@ public:
 		EFieldIteratorFlags::InterfaceClassFlags InterfaceFieldFlags = EFieldIteratorFlags::ExcludeInterfaces)
 		: bIncludeDeprecated(DeprecatedFieldFlags == EFieldIteratorFlags::IncludeDeprecated)
 	{
+		// Supers come first. Iterators are made for every struct walked (parameters, replicated
+		// state), so a chain of usual depth stays inside the iterator instead of on the heap.
 		if (SuperClassFlags == EFieldIteratorFlags::IncludeSuper)
 		{
 			for (const UStruct* S = InStruct; S; S = S->GetSuperStruct())
 			{
-				Chain.Insert(S, 0);
+				++ChainNum;
+			}
+			if (ChainNum > InlineChainNum)
+			{
+				Overflow.SetNumZeroed(ChainNum);
+			}
+			int32 I = ChainNum;
+			for (const UStruct* S = InStruct; S; S = S->GetSuperStruct())
+			{
+				ChainSlot(--I) = S;
 			}
 		}
 		else if (InStruct)
 		{
-			Chain.Add(InStruct);
+			ChainNum = 1;
+			InlineChain[0] = InStruct;
 		}
 		ChainIndex = 0;
-		Field = Chain.Num() ? FirstOf(Chain[0]) : nullptr;
+		Field = ChainNum ? FirstOf(ChainAt(0)) : nullptr;
 		Settle();
 	}
 
@@ -848,7 +860,7 @@ public:
 	}
 	T* operator*() const { return static_cast<T*>(Field); }
 	T* operator->() const { return static_cast<T*>(Field); }
-	const UStruct* GetStruct() const { return ChainIndex < Chain.Num() ? Chain[ChainIndex] : nullptr; }
+	const UStruct* GetStruct() const { return ChainIndex < ChainNum ? ChainAt(ChainIndex) : nullptr; }
 
 private:
 	static constexpr bool bIsProperty = std::is_base_of_v<FField, T>;
@@ -878,13 +890,19 @@ private:
 		for (;;)
 		{
 			while (Field && !Accept(Field)) Field = NextOf(Field);
-			if (Field || ChainIndex + 1 >= Chain.Num()) return;
+			if (Field || ChainIndex + 1 >= ChainNum) return;
 			++ChainIndex;
-			Field = FirstOf(Chain[ChainIndex]);
+			Field = FirstOf(ChainAt(ChainIndex));
 		}
 	}
 
-	TArray<const UStruct*> Chain;
+	static constexpr int32 InlineChainNum = 16;
+	const UStruct*& ChainSlot(int32 I) { return ChainNum > InlineChainNum ? Overflow[I] : InlineChain[I]; }
+	const UStruct* ChainAt(int32 I) const { return ChainNum > InlineChainNum ? Overflow[I] : InlineChain[I]; }
+
+	const UStruct* InlineChain[InlineChainNum] = {};
+	TArray<const UStruct*> Overflow;
+	int32 ChainNum = 0;
 	int32 ChainIndex = 0;
 	FieldBase* Field = nullptr;
 	bool bIncludeDeprecated = true;

@@ -205,7 +205,7 @@ void UNetDriver::ReceiveDatagram(int32 FromAddress, const uint8* Data, int32 Num
 		// A new peer is kept only when its first datagram says hello and there is room: until
 		// then nothing is made for it.
 		FParsedDatagram Datagram;
-		if (!FImpl::ParseDatagram(Data, NumBytes, Datagram) || !FImpl::IsHello(Datagram))
+		if (!FImpl::ParseDatagram(Data, NumBytes, Datagram) || !FImpl::IsHello(Data, Datagram))
 		{
 			++Stats.MalformedDropped;
 			return;

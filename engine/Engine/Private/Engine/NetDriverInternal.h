@@ -96,13 +96,9 @@ namespace VeNetDriver
 
 	inline TArray<uint8> CopyBits(const uint8* Data, int64 Start, int64 Length)
 	{
-		FNetBitReader Reader(nullptr, Data, Start + Length);
-		TArray<uint8> Skip;
-		Skip.SetNumZeroed((int32)((Start + 7) >> 3) + 1);
-		Reader.SerializeBits(Skip.GetData(), Start);
 		TArray<uint8> Out;
 		Out.SetNumZeroed((int32)((Length + 7) >> 3));
-		Reader.SerializeBits(Out.GetData(), Length);
+		UE::Net::CopyBits(Data, Start, Out.GetData(), 0, Length);
 		return Out;
 	}
 
@@ -192,16 +188,22 @@ struct FOutMessage
 	int32 Resends = 0;
 };
 
-// One datagram's messages, parsed and checked but not yet acted on.
+// One datagram's messages, parsed and checked but not yet acted on. A payload is where it lies
+// in the datagram, read in place; only a message that must wait for its turn is copied out.
 struct FParsedMessage
 {
 	bool bReliable = false;
 	uint32 Sequence = 0;
-	FInMessage Message;
+	EMessage Type = EMessage::Control;
+	uint32 Channel = 0;
+	int64 PayloadStart = 0;
+	int64 PayloadBits = 0;
 };
 
 struct FParsedDatagram
 {
+	// Bytes of the datagram, checksum included.
+	int32 NumBytes = 0;
 	uint32 Ack = 0;
 	TArray<FParsedMessage> Messages;
 };
@@ -377,11 +379,11 @@ struct UNetDriver::FImpl
 	// Checks the checksum and parses every message; false (and nothing read) when it fails.
 	static bool ParseDatagram(const uint8* Data, int32 NumBytes, FParsedDatagram& Out);
 	// A stranger's datagram that opens with its hello.
-	static bool IsHello(const FParsedDatagram& Datagram);
+	static bool IsHello(const uint8* Data, const FParsedDatagram& Datagram);
 	// Server: tells a stranger there is no room, keeping nothing of it.
 	void RefuseStranger(int32 Address);
 	void ReceivePacket(FConnectionState& State, const uint8* Data, int32 NumBytes);
-	void Dispatch(FConnectionState& State, const FInMessage& Message);
+	void Dispatch(FConnectionState& State, EMessage Type, uint32 Channel, FNetBitReader& Payload);
 	bool HandleControl(FConnectionState& State, FNetBitReader& Payload);
 	bool ReceiveTravel(FNetBitReader& Payload);
 	void ApplyTimeDelta();
@@ -420,6 +422,14 @@ struct UNetDriver::FImpl
 	// Reads the parameters and runs the function on Object; false when the message is malformed.
 	bool ReceiveCall(FConnectionState& State, UObject* Object, UFunction* Function, FNetBitReader& Payload);
 	UFunction* ReadFunction(UObject* Object, FNetBitReader& Payload);
+	// The name ReadFunction read last (its buffer reused), and what the last lookup found.
+	FString CallName;
+	struct FLastCall
+	{
+		TWeakObjectPtr<UClass> Class;
+		FString Name;
+		TWeakObjectPtr<UFunction> Function;
+	} LastCall;
 	bool HandleServerCall(FConnectionState& State, uint32 Guid, FNetBitReader& Payload);
 
 	// The owning client moves its pawn itself and reports where it went.

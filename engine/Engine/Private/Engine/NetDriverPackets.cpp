@@ -204,44 +204,46 @@ bool UNetDriver::FImpl::ParseDatagram(const uint8* Data, int32 NumBytes, FParsed
 		return false;
 	}
 	const int32 BodyBytes = NumBytes - 4;
+	Out.NumBytes = NumBytes;
 	const uint32 Crc = (uint32)Data[BodyBytes] | ((uint32)Data[BodyBytes + 1] << 8) | ((uint32)Data[BodyBytes + 2] << 16) | ((uint32)Data[BodyBytes + 3] << 24);
 	if (Crc != FCrc::MemCrc32(Data, BodyBytes))
 	{
 		return false;
 	}
-	FNetBitReader Reader(nullptr, Data, (int64)BodyBytes * 8);
+	FNetBitReader Reader(FNetBitReader::FInPlace{NumBytes}, nullptr, Data, 0, (int64)BodyBytes * 8);
 	uint8 Magic = 0;
 	Reader << Magic;
 	Out.Ack = Reader.ReadIntPacked();
 	const int32 Count = Reader.ReadCount(MaxMessagesPerPacket, 8);
+	Out.Messages.Reserve(Count);
 	for (int32 I = 0; I < Count && !Reader.IsError(); ++I)
 	{
 		FParsedMessage& Entry = Out.Messages.AddDefaulted_GetRef();
 		Entry.bReliable = Reader.ReadBit() != 0;
 		Entry.Sequence = Entry.bReliable ? Reader.ReadIntPacked() : 0;
 		const uint32 Type = Reader.ReadInt(8);
-		Entry.Message.Type = (EMessage)Type;
-		Entry.Message.Channel = Reader.ReadIntPacked();
+		Entry.Type = (EMessage)Type;
+		Entry.Channel = Reader.ReadIntPacked();
 		const uint64 PayloadBits = Reader.ReadIntPacked64();
 		if (Type > (uint32)EMessage::Move || PayloadBits > (uint64)Reader.GetBitsLeft())
 		{
 			Reader.SetError();
 			break;
 		}
-		Entry.Message.PayloadBits = (int64)PayloadBits;
-		Entry.Message.Payload.SetNumZeroed((int32)((PayloadBits + 7) >> 3));
-		Reader.SerializeBits(Entry.Message.Payload.GetData(), (int64)PayloadBits);
+		Entry.PayloadStart = Reader.GetPosBits();
+		Entry.PayloadBits = (int64)PayloadBits;
+		Reader.SkipBits((int64)PayloadBits);
 	}
 	return !Reader.IsError() && Magic == PacketMagic;
 }
 
-bool UNetDriver::FImpl::IsHello(const FParsedDatagram& Datagram)
+bool UNetDriver::FImpl::IsHello(const uint8* Data, const FParsedDatagram& Datagram)
 {
 	for (const FParsedMessage& Entry : Datagram.Messages)
 	{
-		if (Entry.bReliable && Entry.Sequence == 0 && Entry.Message.Type == EMessage::Control)
+		if (Entry.bReliable && Entry.Sequence == 0 && Entry.Type == EMessage::Control)
 		{
-			FNetBitReader Payload(nullptr, Entry.Message.Payload, Entry.Message.PayloadBits);
+			FNetBitReader Payload(FNetBitReader::FInPlace{Datagram.NumBytes}, nullptr, Data, Entry.PayloadStart, Entry.PayloadBits);
 			return Payload.ReadIntPacked() == (uint32)EControl::Hello && !Payload.IsError();
 		}
 	}
@@ -287,30 +289,25 @@ void UNetDriver::FImpl::ReceivePacket(FConnectionState& State, const uint8* Data
 	Stats().BytesReceived += NumBytes;
 	Stats().PacketsReceived++;
 
-	// Acknowledgement: everything below Ack has arrived.
-	for (int32 I = 0; I < State.Unacked.Num();)
+	// Acknowledgement: everything below Ack has arrived. Unacked is in sequence order, so what
+	// is acknowledged is a prefix of it, taken off in one go.
+	int32 NumAcked = 0;
+	while (NumAcked < State.Unacked.Num() && State.Unacked[NumAcked].Sequence < Ack)
 	{
-		FOutMessage& Message = State.Unacked[I];
-		if (Message.Sequence < Ack)
+		const FOutMessage& Message = State.Unacked[NumAcked++];
+		// A message sent once times the round trip exactly; until there is any estimate,
+		// one sent again still bounds it from above, so long delays stop costing resends.
+		if (Message.FirstSent >= 0.0 && (Message.Resends == 0 || !State.bHaveRoundTrip))
 		{
-			// A message sent once times the round trip exactly; until there is any estimate,
-			// one sent again still bounds it from above, so long delays stop costing resends.
-			if (Message.FirstSent >= 0.0 && (Message.Resends == 0 || !State.bHaveRoundTrip))
-			{
-				const double Sample = Now - Message.FirstSent;
-				State.RoundTrip = State.bHaveRoundTrip ? State.RoundTrip * 0.8 + Sample * 0.2 : Sample;
-				State.bHaveRoundTrip = true;
-			}
-			State.UnackedBytes -= Message.Bits.Num();
-			State.Unacked.RemoveAt(I);
+			const double Sample = Now - Message.FirstSent;
+			State.RoundTrip = State.bHaveRoundTrip ? State.RoundTrip * 0.8 + Sample * 0.2 : Sample;
+			State.bHaveRoundTrip = true;
 		}
-		else
-		{
-			++I;
-		}
+		State.UnackedBytes -= Message.Bits.Num();
 	}
+	State.Unacked.RemoveAt(0, NumAcked);
 
-	for (FParsedMessage& Entry : Datagram.Messages)
+	for (const FParsedMessage& Entry : Datagram.Messages)
 	{
 		if (State.Connection->bClosed)
 		{
@@ -318,7 +315,8 @@ void UNetDriver::FImpl::ReceivePacket(FConnectionState& State, const uint8* Data
 		}
 		if (!Entry.bReliable)
 		{
-			Dispatch(State, Entry.Message);
+			FNetBitReader Payload(FNetBitReader::FInPlace{NumBytes}, State.Map.get(), Data, Entry.PayloadStart, Entry.PayloadBits);
+			Dispatch(State, Entry.Type, Entry.Channel, Payload);
 			continue;
 		}
 		State.bAckOwed = true;
@@ -333,8 +331,15 @@ void UNetDriver::FImpl::ReceivePacket(FConnectionState& State, const uint8* Data
 		}
 		if (Entry.Sequence > State.NextInSequence)
 		{
-			State.WaitingBytes += Entry.Message.Payload.Num();
-			State.Waiting.Add(Entry.Sequence, MoveTemp(Entry.Message));
+			// Ahead of its turn: kept, so it needs its own copy of the payload.
+			FInMessage Held;
+			Held.Type = Entry.Type;
+			Held.Channel = Entry.Channel;
+			Held.PayloadBits = Entry.PayloadBits;
+			Held.Payload.SetNumZeroed((int32)((Entry.PayloadBits + 7) >> 3));
+			UE::Net::CopyBits(Data, Entry.PayloadStart, Held.Payload.GetData(), 0, Entry.PayloadBits);
+			State.WaitingBytes += Held.Payload.Num();
+			State.Waiting.Add(Entry.Sequence, MoveTemp(Held));
 			if (State.WaitingBytes > (int64)Driver->MaxHeldBytesPerConnection)
 			{
 				DropConnection(State, FString::Printf(TEXT("it sent more than %d bytes ahead of their turn"), Driver->MaxHeldBytesPerConnection));
@@ -343,14 +348,22 @@ void UNetDriver::FImpl::ReceivePacket(FConnectionState& State, const uint8* Data
 			continue;
 		}
 		State.NextInSequence++;
-		Dispatch(State, Entry.Message);
+		{
+			FNetBitReader Payload(FNetBitReader::FInPlace{NumBytes}, State.Map.get(), Data, Entry.PayloadStart, Entry.PayloadBits);
+			Dispatch(State, Entry.Type, Entry.Channel, Payload);
+		}
+		if (State.Waiting.Num() == 0)
+		{
+			continue;
+		}
 		while (FInMessage* Next = State.Waiting.Find(State.NextInSequence))
 		{
 			FInMessage Message = MoveTemp(*Next);
 			State.WaitingBytes -= Message.Payload.Num();
 			State.Waiting.Remove(State.NextInSequence);
 			State.NextInSequence++;
-			Dispatch(State, Message);
+			FNetBitReader Payload(State.Map.get(), MoveTemp(Message.Payload), Message.PayloadBits);
+			Dispatch(State, Message.Type, Message.Channel, Payload);
 			if (State.Connection->bClosed)
 			{
 				return;
@@ -359,27 +372,25 @@ void UNetDriver::FImpl::ReceivePacket(FConnectionState& State, const uint8* Data
 	}
 }
 
-void UNetDriver::FImpl::Dispatch(FConnectionState& State, const FInMessage& Message)
+void UNetDriver::FImpl::Dispatch(FConnectionState& State, EMessage Type, uint32 Channel, FNetBitReader& Payload)
 {
-	FNetBitReader Payload(State.Map.get(), Message.Payload, Message.PayloadBits);
 	bool bOk = false;
-	if (Message.Type == EMessage::Control)
+	if (Type == EMessage::Control)
 	{
 		bOk = HandleControl(State, Payload);
 	}
 	else if (Driver->bIsServer)
 	{
-		bOk = (Message.Type == EMessage::Call && HandleServerCall(State, Message.Channel, Payload)) ||
-			(Message.Type == EMessage::Move && HandleMove(State, Message.Channel, Payload));
+		bOk = (Type == EMessage::Call && HandleServerCall(State, Channel, Payload)) || (Type == EMessage::Move && HandleMove(State, Channel, Payload));
 	}
 	else
 	{
-		switch (Message.Type)
+		switch (Type)
 		{
-		case EMessage::Open: bOk = HandleOpen(State, Message.Channel, Payload); break;
-		case EMessage::Update: bOk = HandleUpdate(State, Message.Channel, Payload); break;
-		case EMessage::Call: bOk = HandleClientCall(State, Message.Channel, Payload); break;
-		case EMessage::Close: bOk = HandleClose(Message.Channel); break;
+		case EMessage::Open: bOk = HandleOpen(State, Channel, Payload); break;
+		case EMessage::Update: bOk = HandleUpdate(State, Channel, Payload); break;
+		case EMessage::Call: bOk = HandleClientCall(State, Channel, Payload); break;
+		case EMessage::Close: bOk = HandleClose(Channel); break;
 		default: break;
 		}
 	}

@@ -21,8 +21,10 @@ bool UNetDriver::FImpl::WriteCallBody(FConnectionState& State, UFunction* Functi
 
 bool UNetDriver::FImpl::ReceiveCall(FConnectionState& State, UObject* Object, UFunction* Function, FNetBitReader& Payload)
 {
+	// Most parameter blocks are small: they live on the stack rather than the heap.
+	alignas(16) uint8 Local[256];
 	const int32 Size = FMath::Max(FMath::Max((int32)Function->ParmsSize, Function->GetStructureSize()), 1);
-	void* Parms = FMemory::Malloc((SIZE_T)Size, 16);
+	void* Parms = Size <= (int32)sizeof(Local) ? (void*)Local : FMemory::Malloc((SIZE_T)Size, 16);
 	std::memset(Parms, 0, (size_t)Size);
 	Function->InitializeStruct(Parms);
 	for (TFieldIterator<FProperty> It(Function); It && !Payload.IsError(); ++It)
@@ -42,18 +44,29 @@ bool UNetDriver::FImpl::ReceiveCall(FConnectionState& State, UObject* Object, UF
 		Object->ProcessEvent(Function, Parms);
 	}
 	Function->DestroyStruct(Parms);
-	FMemory::Free(Parms);
+	if (Parms != Local)
+	{
+		FMemory::Free(Parms);
+	}
 	return bOk;
 }
 
 UFunction* UNetDriver::FImpl::ReadFunction(UObject* Object, FNetBitReader& Payload)
 {
-	const FString Name = UE::Net::ReadString(Payload);
-	if (Payload.IsError() || Name.IsEmpty() || !Object)
+	UE::Net::ReadString(Payload, CallName);
+	if (Payload.IsError() || CallName.IsEmpty() || !Object)
 	{
 		return nullptr;
 	}
-	UFunction* Function = Object->FindFunction(FName(*Name, FNAME_Find));
+	// Calls come in runs of one function on one class: the name is looked up once per run.
+	UClass* Class = Object->GetClass();
+	if (LastCall.Class.Get() != Class || !CallName.Equals(LastCall.Name, ESearchCase::CaseSensitive))
+	{
+		LastCall.Class = Class;
+		LastCall.Name = CallName;
+		LastCall.Function = Object->FindFunction(FName(*CallName, FNAME_Find));
+	}
+	UFunction* Function = LastCall.Function.Get();
 	return Function && Function->HasAnyFunctionFlags(FUNC_Net) ? Function : nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "UObject/Object.h"
 #include "UObject/SoftObjectPath.h"
 #include "UObject/WeakObjectPtr.h"
+#include <bit>
 #include <cstring>
 
 // ---------------------------------------------------------------------------------------------
@@ -46,25 +47,31 @@ void FNetBitWriter::WriteBits(const uint8* Src, int64 LengthBits)
 		Buffer.SetNumZeroed((int32)NewBytes);
 	}
 	uint8* Dest = Buffer.GetData();
-	if ((NumBits & 7) == 0)
+	if (LengthBits <= 56)
 	{
-		const int64 WholeBytes = LengthBits >> 3;
-		std::memcpy(Dest + (NumBits >> 3), Src, (size_t)WholeBytes);
-		NumBits += WholeBytes * 8;
-		for (int64 I = WholeBytes * 8; I < LengthBits; ++I)
+		// Most writes are a few bits or bytes: gather them into one word and lay it over the
+		// bytes they span. Bits past NumBits are always zero, so they can be or-ed in.
+		const int32 SrcBytes = (int32)((LengthBits + 7) >> 3);
+		uint64 Value = 0;
+		for (int32 I = 0; I < SrcBytes; ++I)
 		{
-			const uint8 Bit = (Src[I >> 3] >> (I & 7)) & 1;
-			Dest[NumBits >> 3] |= (uint8)(Bit << (NumBits & 7));
-			++NumBits;
+			Value |= (uint64)Src[I] << (8 * I);
 		}
-		return;
+		Value &= (1ull << LengthBits) - 1;
+		const int32 Shift = (int32)(NumBits & 7);
+		Value <<= Shift;
+		uint8* Out = Dest + (NumBits >> 3);
+		const int32 Span = (int32)((Shift + LengthBits + 7) >> 3);
+		for (int32 I = 0; I < Span; ++I)
+		{
+			Out[I] |= (uint8)(Value >> (8 * I));
+		}
 	}
-	for (int64 I = 0; I < LengthBits; ++I)
+	else
 	{
-		const uint8 Bit = (Src[I >> 3] >> (I & 7)) & 1;
-		Dest[NumBits >> 3] |= (uint8)(Bit << (NumBits & 7));
-		++NumBits;
+		UE::Net::CopyBits(Src, 0, Dest, NumBits, LengthBits);
 	}
+	NumBits += LengthBits;
 }
 
 void FNetBitWriter::Serialize(void* Src, int64 LengthBytes)
@@ -181,11 +188,12 @@ FNetBitReader::FNetBitReader(UPackageMap* InPackageMap, const uint8* Data, int64
 {
 	SetIsLoading(true);
 	SetIsNetArchive(true);
-	NumBits = InNumBits > 0 ? InNumBits : 0;
+	NumBits = InNumBits > 0 && Data ? InNumBits : 0;
 	if (NumBits)
 	{
 		Buffer.Append(Data, (int32)((NumBits + 7) >> 3));
 	}
+	ReadableBytes = Buffer.Num();
 }
 
 FNetBitReader::FNetBitReader(UPackageMap* InPackageMap, TArray<uint8> Data, int64 InNumBits) : PackageMap(InPackageMap), Buffer(MoveTemp(Data))
@@ -194,36 +202,85 @@ FNetBitReader::FNetBitReader(UPackageMap* InPackageMap, TArray<uint8> Data, int6
 	SetIsNetArchive(true);
 	const int64 Available = (int64)Buffer.Num() * 8;
 	NumBits = InNumBits < 0 ? 0 : (InNumBits > Available ? Available : InNumBits);
+	ReadableBytes = Buffer.Num();
+}
+
+FNetBitReader::FNetBitReader(FInPlace Place, UPackageMap* InPackageMap, const uint8* Data, int64 StartBit, int64 InNumBits) : PackageMap(InPackageMap)
+{
+	SetIsLoading(true);
+	SetIsNetArchive(true);
+	if (Data && StartBit >= 0 && InNumBits > 0)
+	{
+		InPlace = Data;
+		Offset = StartBit;
+		NumBits = InNumBits;
+		ReadableBytes = Place.DataBytes > EndByte() ? Place.DataBytes : EndByte();
+	}
+}
+
+uint64 FNetBitReader::ReadSmallNearEnd(int32 LengthBits)
+{
+	if (IsError() || LengthBits > NumBits - Pos)
+	{
+		SetError();
+		Pos = NumBits;
+		return 0;
+	}
+	// Fewer than eight bytes are left: only the bytes the bits span are read.
+	const int64 At = Offset + Pos;
+	Pos += LengthBits;
+	const int32 Shift = (int32)(At & 7);
+	const uint8* In = Bytes() + (At >> 3);
+	const int32 Span = (Shift + LengthBits + 7) >> 3;
+	uint64 Value = 0;
+	for (int32 I = 0; I < Span; ++I)
+	{
+		Value |= (uint64)In[I] << (8 * I);
+	}
+	return (Value >> Shift) & ((1ull << LengthBits) - 1);
 }
 
 void FNetBitReader::SerializeBits(void* Dest, int64 LengthBits)
 {
 	uint8* Out = (uint8*)Dest;
-	const int64 OutBytes = (LengthBits + 7) >> 3;
 	if (LengthBits <= 0)
 	{
 		return;
 	}
-	std::memset(Out, 0, (size_t)OutBytes);
+	if (LengthBits <= MaxSmallBits)
+	{
+		// Flags, packed bytes, numbers; past the end they read as zero.
+		const uint64 Value = ReadSmall((int32)LengthBits);
+		const int32 OutBytes = (int32)((LengthBits + 7) >> 3);
+		for (int32 I = 0; I < OutBytes; ++I)
+		{
+			Out[I] = (uint8)(Value >> (8 * I));
+		}
+		return;
+	}
 	if (IsError() || LengthBits > NumBits - Pos)
+	{
+		std::memset(Out, 0, (size_t)((LengthBits + 7) >> 3));
+		SetError();
+		Pos = NumBits;
+		return;
+	}
+	const int64 At = Offset + Pos;
+	Pos += LengthBits;
+	// The last byte's bits past LengthBits read as zero.
+	Out[((LengthBits + 7) >> 3) - 1] = 0;
+	UE::Net::CopyBits(Bytes(), At, Out, 0, LengthBits);
+}
+
+void FNetBitReader::SkipBits(int64 LengthBits)
+{
+	if (LengthBits < 0 || IsError() || LengthBits > NumBits - Pos)
 	{
 		SetError();
 		Pos = NumBits;
 		return;
 	}
-	const uint8* Src = Buffer.GetData();
-	if ((Pos & 7) == 0 && (LengthBits & 7) == 0)
-	{
-		std::memcpy(Out, Src + (Pos >> 3), (size_t)OutBytes);
-		Pos += LengthBits;
-		return;
-	}
-	for (int64 I = 0; I < LengthBits; ++I)
-	{
-		const uint8 Bit = (Src[Pos >> 3] >> (Pos & 7)) & 1;
-		Out[I >> 3] |= (uint8)(Bit << (I & 7));
-		++Pos;
-	}
+	Pos += LengthBits;
 }
 
 void FNetBitReader::Serialize(void* Dest, int64 LengthBytes)
@@ -240,9 +297,7 @@ void FNetBitReader::Serialize(void* Dest, int64 LengthBytes)
 
 uint8 FNetBitReader::ReadBit()
 {
-	uint8 Bit = 0;
-	SerializeBits(&Bit, 1);
-	return Bit;
+	return (uint8)ReadSmall(1);
 }
 
 uint32 FNetBitReader::ReadInt(uint32 ValueMax)
@@ -256,9 +311,7 @@ uint32 FNetBitReader::ReadInt(uint32 ValueMax)
 	{
 		++Bits;
 	}
-	uint8 Raw[4] = {0, 0, 0, 0};
-	SerializeBits(Raw, Bits);
-	const uint32 Value = (uint32)Raw[0] | ((uint32)Raw[1] << 8) | ((uint32)Raw[2] << 16) | ((uint32)Raw[3] << 24);
+	const uint32 Value = (uint32)ReadSmall(Bits);
 	if (Value >= ValueMax)
 	{
 		SetError();
@@ -269,11 +322,29 @@ uint32 FNetBitReader::ReadInt(uint32 ValueMax)
 
 uint64 FNetBitReader::ReadIntPacked64()
 {
+	// Most numbers end within the next seven bytes: taken from one word when the data reaches.
+	const int64 At = Offset + Pos;
+	if (!IsError() && NumBits - Pos >= 56 && (At >> 3) + 8 <= ReadableBytes)
+	{
+		const uint64 Word = LoadWord(At) >> (At & 7);
+		// The first of the seven bytes without the continuation bit ends the number.
+		const uint64 Ends = ~Word & 0x0080808080808080ull;
+		if (Ends)
+		{
+			const int32 NumBytes = (std::countr_zero(Ends) >> 3) + 1;
+			uint64 Value = 0;
+			for (int32 I = 0; I < NumBytes; ++I)
+			{
+				Value |= ((Word >> (8 * I)) & 0x7F) << (7 * I);
+			}
+			Pos += 8 * NumBytes;
+			return Value;
+		}
+	}
 	uint64 Value = 0;
 	for (int32 Shift = 0; Shift < 64; Shift += 7)
 	{
-		uint8 Byte = 0;
-		SerializeBits(&Byte, 8);
+		const uint8 Byte = (uint8)ReadSmall(8);
 		if (IsError())
 		{
 			return 0;
@@ -387,6 +458,52 @@ FArchive& FNetBitReader::operator<<(FWeakObjectPtr& Value)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Bit copies
+
+void UE::Net::CopyBits(const uint8* Src, int64 SrcBit, uint8* Dest, int64 DestBit, int64 LengthBits)
+{
+	auto CopyOne = [&]() {
+		const uint8 Bit = (uint8)((Src[SrcBit >> 3] >> (SrcBit & 7)) & 1);
+		uint8& Out = Dest[DestBit >> 3];
+		Out = (uint8)((Out & ~(1u << (DestBit & 7))) | ((uint32)Bit << (DestBit & 7)));
+		++SrcBit;
+		++DestBit;
+		--LengthBits;
+	};
+	while (LengthBits > 0 && (DestBit & 7) != 0)
+	{
+		CopyOne();
+	}
+	const int64 Whole = LengthBits >> 3;
+	if (Whole > 0)
+	{
+		uint8* Out = Dest + (DestBit >> 3);
+		const uint8* In = Src + (SrcBit >> 3);
+		const int32 Shift = (int32)(SrcBit & 7);
+		if (Shift == 0)
+		{
+			std::memcpy(Out, In, (size_t)Whole);
+		}
+		else
+		{
+			// Each byte takes the top of one source byte and the bottom of the next, which
+			// still lies inside the range copied.
+			for (int64 I = 0; I < Whole; ++I)
+			{
+				Out[I] = (uint8)((In[I] >> Shift) | (In[I + 1] << (8 - Shift)));
+			}
+		}
+		SrcBit += Whole * 8;
+		DestBit += Whole * 8;
+		LengthBits -= Whole * 8;
+	}
+	while (LengthBits > 0)
+	{
+		CopyOne();
+	}
+}
+
+// ---------------------------------------------------------------------------------------------
 // Strings: a packed length, one bit for "wide", then 8 or 16 bits per code unit.
 
 void UE::Net::WriteString(FNetBitWriter& Ar, const FString& Value)
@@ -417,28 +534,45 @@ void UE::Net::WriteString(FNetBitWriter& Ar, const FString& Value)
 
 FString UE::Net::ReadString(FNetBitReader& Ar)
 {
+	FString Result;
+	ReadString(Ar, Result);
+	return Result;
+}
+
+void UE::Net::ReadString(FNetBitReader& Ar, FString& Out)
+{
+	TArray<TCHAR>& Units = Out.GetCharArray();
+	Units.Reset();
 	const uint32 Len = Ar.ReadIntPacked();
 	if (Ar.IsError() || Len == 0)
 	{
-		return FString();
+		return;
 	}
 	if (Len > (uint32)MaxStringLength || (int64)Len * 8 > Ar.GetBitsLeft())
 	{
 		Ar.SetError();
-		return FString();
+		return;
 	}
 	const bool bWide = Ar.ReadBit() != 0;
-	TArray<TCHAR> Units;
-	Units.SetNumUninitialized((int32)Len);
+	Units.SetNumUninitialized((int32)Len + 1);
+	// The code units are read as one run of bytes, then widened.
+	uint8 Local[512];
+	TArray<uint8> Heap;
+	const int32 NumBytes = (int32)Len * (bWide ? 2 : 1);
+	uint8* Raw = Local;
+	if (NumBytes > (int32)sizeof(Local))
+	{
+		Heap.SetNumUninitialized(NumBytes);
+		Raw = Heap.GetData();
+	}
+	Ar.SerializeBits(Raw, (int64)NumBytes * 8);
 	for (uint32 I = 0; I < Len; ++I)
 	{
-		uint8 Raw[2] = {0, 0};
-		Ar.SerializeBits(Raw, bWide ? 16 : 8);
-		Units[(int32)I] = (TCHAR)((uint16)Raw[0] | ((uint16)Raw[1] << 8));
+		Units[(int32)I] = bWide ? (TCHAR)((uint16)Raw[2 * I] | ((uint16)Raw[2 * I + 1] << 8)) : (TCHAR)Raw[I];
 	}
+	Units[(int32)Len] = 0;
 	if (Ar.IsError())
 	{
-		return FString();
+		Units.Reset();
 	}
-	return FString((int32)Len, Units.GetData());
 }

@@ -6,6 +6,7 @@
 #include "UObject/EnumProperty.h"
 #include "UObject/TextProperty.h"
 #include "Math/UnrealMathUtility.h"
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -40,11 +41,9 @@ namespace
 		return 0.f;
 	}
 
-	bool SerializeQuantizedVector(float Scale, FArchive& Ar, void* Data)
+	bool SerializeQuantizedVector(float Scale, FNetBitWriter* Writer, FNetBitReader* Reader, FArchive& Ar, void* Data)
 	{
 		float* Components = static_cast<float*>(Data);
-		FNetBitWriter* Writer = Ar.IsSaving() ? dynamic_cast<FNetBitWriter*>(&Ar) : nullptr;
-		FNetBitReader* Reader = Ar.IsLoading() ? dynamic_cast<FNetBitReader*>(&Ar) : nullptr;
 		for (int32 I = 0; I < 3; ++I)
 		{
 			if (Scale < 0.f)
@@ -58,8 +57,7 @@ namespace
 				}
 				else if (Reader)
 				{
-					uint16 Q = 0;
-					Ar << Q;
+					const uint16 Q = (uint16)Reader->ReadSmall(16);
 					Components[I] = (float)Q / 32767.5f - 1.f;
 				}
 			}
@@ -75,8 +73,127 @@ namespace
 		return !Ar.IsError();
 	}
 
-	bool NetSerializeStruct(const UScriptStruct* Struct, FArchive& Ar, UPackageMap* Map, void* Data)
+	// How a property travels. Its field class is looked up by walking up from the most derived
+	// class, so a soft reference (an object property underneath) is found as what it is first.
+	enum class ENetKind : uint8
 	{
+		Bool,
+		Struct,
+		Array,
+		Object,
+		Signed32,
+		Unsigned32,
+		Signed64,
+		Unsigned64,
+		Left,
+		Item,
+	};
+
+	ENetKind WalkNetKind(const FFieldClass* FieldClass)
+	{
+		struct FEntry
+		{
+			const FFieldClass* Class;
+			ENetKind Kind;
+		};
+		static const FEntry Kinds[] = {
+			{FBoolProperty::StaticClass(), ENetKind::Bool},
+			{FStructProperty::StaticClass(), ENetKind::Struct},
+			{FArrayProperty::StaticClass(), ENetKind::Array},
+			{FSoftObjectProperty::StaticClass(), ENetKind::Item},
+			{FObjectPropertyBase::StaticClass(), ENetKind::Object},
+			{FIntProperty::StaticClass(), ENetKind::Signed32},
+			{FInt16Property::StaticClass(), ENetKind::Signed32},
+			{FUInt32Property::StaticClass(), ENetKind::Unsigned32},
+			{FUInt16Property::StaticClass(), ENetKind::Unsigned32},
+			{FInt64Property::StaticClass(), ENetKind::Signed64},
+			{FUInt64Property::StaticClass(), ENetKind::Unsigned64},
+			{FMapProperty::StaticClass(), ENetKind::Left},
+			{FSetProperty::StaticClass(), ENetKind::Left},
+			{FDelegateProperty::StaticClass(), ENetKind::Left},
+			{FMulticastDelegateProperty::StaticClass(), ENetKind::Left},
+		};
+		for (const FFieldClass* Class = FieldClass; Class; Class = Class->GetSuperClass())
+		{
+			for (const FEntry& Entry : Kinds)
+			{
+				if (Entry.Class == Class)
+				{
+					return Entry.Kind;
+				}
+			}
+		}
+		return ENetKind::Item;
+	}
+
+	// Field classes are few and live as long as the program: what each one's kind is gets found
+	// once and kept, one word per slot (the class's address above the kind), so threads that
+	// serialize at once see either a whole entry or none.
+	constexpr uint32 NumKindSlots = 64;
+	std::atomic<uint64> KindSlots[NumKindSlots];
+
+	ENetKind NetKindOf(const FProperty* Property)
+	{
+		const FFieldClass* FieldClass = Property->GetClass();
+		const uint64 Key = (uint64)(uintptr_t)FieldClass;
+		if (Key >> 56)
+		{
+			return WalkNetKind(FieldClass);
+		}
+		std::atomic<uint64>& Slot = KindSlots[(uint32)((Key >> 3) ^ (Key >> 9)) % NumKindSlots];
+		const uint64 Entry = Slot.load(std::memory_order_relaxed);
+		if (Entry && (Entry >> 8) == Key)
+		{
+			return (ENetKind)(Entry & 0xFF);
+		}
+		const ENetKind Kind = WalkNetKind(FieldClass);
+		Slot.store((Key << 8) | (uint64)Kind, std::memory_order_relaxed);
+		return Kind;
+	}
+
+	// The archive as the net writer or reader it is (both null for any other archive), found once
+	// per value handed in from outside rather than once per member.
+	struct FNetArchive
+	{
+		FArchive& Ar;
+		FNetBitWriter* Writer;
+		FNetBitReader* Reader;
+
+		explicit FNetArchive(FArchive& InAr)
+			: Ar(InAr)
+			, Writer(InAr.IsSaving() ? dynamic_cast<FNetBitWriter*>(&InAr) : nullptr)
+			, Reader(InAr.IsLoading() ? dynamic_cast<FNetBitReader*>(&InAr) : nullptr)
+		{
+		}
+	};
+
+	bool SerializeValue(const FProperty* Property, const FNetArchive& Net, UPackageMap* Map, void* Value);
+
+	bool SerializeMembers(const UStruct* Struct, const UStruct* StopAtSuper, const FNetArchive& Net, UPackageMap* Map, void* Data)
+	{
+		FArchive& Ar = Net.Ar;
+		for (TFieldIterator<FProperty> It(Struct); It && !Ar.IsError(); ++It)
+		{
+			const FProperty* Property = *It;
+			if (Property->HasAnyPropertyFlags(CPF_RepSkip | CPF_Transient) && !Property->HasAnyPropertyFlags(CPF_Net))
+			{
+				continue;
+			}
+			if (StopAtSuper && Property->IsInContainer(StopAtSuper))
+			{
+				continue;
+			}
+			for (int32 Index = 0; Index < Property->ArrayDim && !Ar.IsError(); ++Index)
+			{
+				SerializeValue(Property, Net, Map, Property->ContainerPtrToValuePtr<void>(Data, Index));
+			}
+		}
+		return !Ar.IsError();
+	}
+
+	bool SerializeStruct(const UScriptStruct* Struct, const FNetArchive& Net, UPackageMap* Map, void* Data)
+	{
+		FArchive& Ar = Net.Ar;
 		if (!Struct)
 		{
 			Ar.SetError();
@@ -85,7 +202,7 @@ namespace
 		const float Scale = QuantizeScaleOf(Struct);
 		if (Scale != 0.f)
 		{
-			return SerializeQuantizedVector(Scale, Ar, Data);
+			return SerializeQuantizedVector(Scale, Net.Writer, Net.Reader, Ar, Data);
 		}
 		if (Struct->HasNetSerializer())
 		{
@@ -97,100 +214,121 @@ namespace
 			}
 			return !Ar.IsError();
 		}
-		return UE::Net::NetSerializeStructMembers(Struct, nullptr, Ar, Map, Data);
+		return SerializeMembers(Struct, nullptr, Net, Map, Data);
 	}
-}
 
-bool UE::Net::NetSerializeStructMembers(const UStruct* Struct, const UStruct* StopAtSuper, FArchive& Ar, UPackageMap* Map, void* Data)
-{
-	for (TFieldIterator<FProperty> It(Struct); It && !Ar.IsError(); ++It)
+	bool SerializeInteger(const FNumericProperty* Numeric, ENetKind Kind, const FNetArchive& Net, void* Value)
 	{
-		const FProperty* Property = *It;
-		if (Property->HasAnyPropertyFlags(CPF_RepSkip | CPF_Transient) && !Property->HasAnyPropertyFlags(CPF_Net))
+		const bool bSigned = Kind == ENetKind::Signed32 || Kind == ENetKind::Signed64;
+		const bool b32 = Kind == ENetKind::Signed32 || Kind == ENetKind::Unsigned32;
+		if (Net.Writer)
 		{
-			continue;
-		}
-		if (StopAtSuper && Property->IsInContainer(StopAtSuper))
-		{
-			continue;
-		}
-		for (int32 Index = 0; Index < Property->ArrayDim && !Ar.IsError(); ++Index)
-		{
-			NetSerializeValue(Property, Ar, Map, Property->ContainerPtrToValuePtr<void>(Data, Index));
-		}
-	}
-	return !Ar.IsError();
-}
-
-bool UE::Net::NetSerializeValue(const FProperty* Property, FArchive& Ar, UPackageMap* Map, void* Value)
-{
-	if (!Property || Ar.IsError())
-	{
-		return false;
-	}
-	FNetBitWriter* Writer = Ar.IsSaving() ? dynamic_cast<FNetBitWriter*>(&Ar) : nullptr;
-	FNetBitReader* Reader = Ar.IsLoading() ? dynamic_cast<FNetBitReader*>(&Ar) : nullptr;
-
-	if (const FBoolProperty* Bool = CastField<FBoolProperty>(Property))
-	{
-		if (Writer)
-		{
-			Writer->WriteBit(Bool->GetPropertyValue(Value) ? 1 : 0);
-		}
-		else if (Reader)
-		{
-			Bool->SetPropertyValue(Value, Reader->ReadBit() != 0);
-		}
-		else
-		{
-			Property->SerializeItem(Ar, Value, nullptr);
-		}
-		return !Ar.IsError();
-	}
-	if (const FStructProperty* Struct = CastField<FStructProperty>(Property))
-	{
-		return NetSerializeStruct(Struct->Struct, Ar, Map, Value);
-	}
-	if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
-	{
-		if (!Array->Inner || (!Writer && !Reader))
-		{
-			Ar.SetError();
-			return false;
-		}
-		FScriptArrayHelper Helper(Array, Value);
-		if (Writer)
-		{
-			const int32 Num = Helper.Num() > MaxNetArrayNum ? MaxNetArrayNum : Helper.Num();
-			Writer->WriteIntPacked((uint32)Num);
-			for (int32 I = 0; I < Num && !Ar.IsError(); ++I)
+			if (bSigned)
 			{
-				NetSerializeValue(Array->Inner, Ar, Map, Helper.GetRawPtr(I));
+				const int64 V = Numeric->GetSignedIntPropertyValue(Value);
+				Net.Writer->WriteIntPacked64(((uint64)V << 1) ^ (uint64)(V >> 63));
 			}
-		}
-		else
-		{
-			const int32 Num = Reader->ReadCount(MaxNetArrayNum, 1);
-			if (Reader->IsError())
+			else
 			{
+				Net.Writer->WriteIntPacked64(Numeric->GetUnsignedIntPropertyValue(Value));
+			}
+			return !Net.Ar.IsError();
+		}
+		FNetBitReader* Reader = Net.Reader;
+		const uint64 Raw = Reader->ReadIntPacked64();
+		if (bSigned)
+		{
+			const int64 V = (int64)(Raw >> 1) ^ -(int64)(Raw & 1);
+			if (b32 && !Numeric->CanHoldValue(V))
+			{
+				Reader->SetError();
 				return false;
 			}
-			Helper.Resize(Num);
-			for (int32 I = 0; I < Num && !Ar.IsError(); ++I)
-			{
-				NetSerializeValue(Array->Inner, Ar, Map, Helper.GetRawPtr(I));
-			}
-			if (Ar.IsError())
-			{
-				Helper.Resize(0);
-			}
+			Numeric->SetIntPropertyValue(Value, V);
 		}
-		return !Ar.IsError();
-	}
-	if (const FObjectPropertyBase* ObjectProp = CastField<FObjectPropertyBase>(Property))
-	{
-		if (!CastField<FSoftObjectProperty>(Property))
+		else
 		{
+			if (b32 && !Numeric->CanHoldValue((int64)Raw))
+			{
+				Reader->SetError();
+				return false;
+			}
+			Numeric->SetIntPropertyValue(Value, Raw);
+		}
+		return !Net.Ar.IsError();
+	}
+
+	bool SerializeValue(const FProperty* Property, const FNetArchive& Net, UPackageMap* Map, void* Value)
+	{
+		FArchive& Ar = Net.Ar;
+		FNetBitWriter* Writer = Net.Writer;
+		FNetBitReader* Reader = Net.Reader;
+		if (!Property || Ar.IsError())
+		{
+			return false;
+		}
+		const ENetKind Kind = NetKindOf(Property);
+		switch (Kind)
+		{
+		case ENetKind::Bool:
+		{
+			const FBoolProperty* Bool = static_cast<const FBoolProperty*>(Property);
+			if (Writer)
+			{
+				Writer->WriteBit(Bool->GetPropertyValue(Value) ? 1 : 0);
+			}
+			else if (Reader)
+			{
+				Bool->SetPropertyValue(Value, Reader->ReadBit() != 0);
+			}
+			else
+			{
+				Property->SerializeItem(Ar, Value, nullptr);
+			}
+			return !Ar.IsError();
+		}
+		case ENetKind::Struct:
+			return SerializeStruct(static_cast<const FStructProperty*>(Property)->Struct, Net, Map, Value);
+		case ENetKind::Array:
+		{
+			const FArrayProperty* Array = static_cast<const FArrayProperty*>(Property);
+			if (!Array->Inner || (!Writer && !Reader))
+			{
+				Ar.SetError();
+				return false;
+			}
+			FScriptArrayHelper Helper(Array, Value);
+			if (Writer)
+			{
+				const int32 Num = Helper.Num() > UE::Net::MaxNetArrayNum ? UE::Net::MaxNetArrayNum : Helper.Num();
+				Writer->WriteIntPacked((uint32)Num);
+				for (int32 I = 0; I < Num && !Ar.IsError(); ++I)
+				{
+					SerializeValue(Array->Inner, Net, Map, Helper.GetRawPtr(I));
+				}
+			}
+			else
+			{
+				const int32 Num = Reader->ReadCount(UE::Net::MaxNetArrayNum, 1);
+				if (Reader->IsError())
+				{
+					return false;
+				}
+				Helper.Resize(Num);
+				for (int32 I = 0; I < Num && !Ar.IsError(); ++I)
+				{
+					SerializeValue(Array->Inner, Net, Map, Helper.GetRawPtr(I));
+				}
+				if (Ar.IsError())
+				{
+					Helper.Resize(0);
+				}
+			}
+			return !Ar.IsError();
+		}
+		case ENetKind::Object:
+		{
+			const FObjectPropertyBase* ObjectProp = static_cast<const FObjectPropertyBase*>(Property);
 			UObject* Object = Ar.IsSaving() ? ObjectProp->GetObjectPropertyValue(Value) : nullptr;
 			if (Map)
 			{
@@ -218,63 +356,39 @@ bool UE::Net::NetSerializeValue(const FProperty* Property, FArchive& Ar, UPackag
 			}
 			return !Ar.IsError();
 		}
-	}
-	// Wider integers are packed: small values (ids, indices, counts) take a byte or two.
-	if (Writer || Reader)
-	{
-		const bool bSigned32 = CastField<FIntProperty>(Property) || CastField<FInt16Property>(Property);
-		const bool bUnsigned32 = CastField<FUInt32Property>(Property) || CastField<FUInt16Property>(Property);
-		const bool bSigned64 = CastField<FInt64Property>(Property) != nullptr;
-		const bool bUnsigned64 = CastField<FUInt64Property>(Property) != nullptr;
-		if (bSigned32 || bUnsigned32 || bSigned64 || bUnsigned64)
-		{
-			const FNumericProperty* Numeric = CastField<FNumericProperty>(Property);
-			if (Writer)
+		case ENetKind::Signed32:
+		case ENetKind::Unsigned32:
+		case ENetKind::Signed64:
+		case ENetKind::Unsigned64:
+			// Wider integers are packed: small values (ids, indices, counts) take a byte or two.
+			if (Writer || Reader)
 			{
-				if (bSigned32 || bSigned64)
-				{
-					const int64 V = Numeric->GetSignedIntPropertyValue(Value);
-					Writer->WriteIntPacked64(((uint64)V << 1) ^ (uint64)(V >> 63));
-				}
-				else
-				{
-					Writer->WriteIntPacked64(Numeric->GetUnsignedIntPropertyValue(Value));
-				}
+				return SerializeInteger(static_cast<const FNumericProperty*>(Property), Kind, Net, Value);
 			}
-			else
-			{
-				const uint64 Raw = Reader->ReadIntPacked64();
-				if (bSigned32 || bSigned64)
-				{
-					const int64 V = (int64)(Raw >> 1) ^ -(int64)(Raw & 1);
-					if (bSigned32 && !Numeric->CanHoldValue(V))
-					{
-						Reader->SetError();
-						return false;
-					}
-					Numeric->SetIntPropertyValue(Value, V);
-				}
-				else
-				{
-					if (bUnsigned32 && !Numeric->CanHoldValue((int64)Raw))
-					{
-						Reader->SetError();
-						return false;
-					}
-					Numeric->SetIntPropertyValue(Value, Raw);
-				}
-			}
+			break;
+		case ENetKind::Left:
+			// Containers keyed by hash and delegates do not travel; replication leaves them out.
 			return !Ar.IsError();
+		case ENetKind::Item:
+			break;
 		}
-	}
-	if (CastField<FMapProperty>(Property) || CastField<FSetProperty>(Property) || CastField<FDelegateProperty>(Property) ||
-		CastField<FMulticastDelegateProperty>(Property))
-	{
-		// Containers keyed by hash and delegates do not travel; replication leaves them out.
+		Property->SerializeItem(Ar, Value, nullptr);
 		return !Ar.IsError();
 	}
-	Property->SerializeItem(Ar, Value, nullptr);
-	return !Ar.IsError();
+}
+
+bool UE::Net::NetSerializeStructMembers(const UStruct* Struct, const UStruct* StopAtSuper, FArchive& Ar, UPackageMap* Map, void* Data)
+{
+	return SerializeMembers(Struct, StopAtSuper, FNetArchive(Ar), Map, Data);
+}
+
+bool UE::Net::NetSerializeValue(const FProperty* Property, FArchive& Ar, UPackageMap* Map, void* Value)
+{
+	if (!Property || Ar.IsError())
+	{
+		return false;
+	}
+	return SerializeValue(Property, FNetArchive(Ar), Map, Value);
 }
 
 bool UE::Net::FastArray::SerializeItemMembers(const UScriptStruct* ItemStruct, FArchive& Ar, UPackageMap* Map, void* Item)
