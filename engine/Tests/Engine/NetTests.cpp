@@ -1,3 +1,4 @@
+#include "EngineTestHelpers.h"
 #include "NetTestTypes.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
@@ -699,6 +700,54 @@ TEST(NetSession, ReliableCallsArriveOnceAndInOrderUnderLoss)
 	Session.Step(30);
 	EXPECT_EQ(Actor->ServerPokes, Expected);
 	EXPECT_GT(Session.GetClientDriver(0)->GetStats().ReliableResends, 0);
+	EXPECT_GT(Session.GetNetwork().GetDatagramsLost(), 0);
+}
+
+// A travel whose datagrams are all lost still reaches every client: the server's next driver tells
+// each client that still speaks to the old connection again. Repeats on their way when a client
+// follows are not taken for a second travel: each client follows once and stays joined.
+TEST(NetSession, EveryClientFollowsATravelWhoseMessageIsLost)
+{
+	VeTest::FScopedProject Project(FString((std::string(VE_SOURCE_DIR) + "/engine/Tests/TestProject").c_str()));
+	FNetSessionOptions Options;
+	Options.MapName = TEXT("/Game/Maps/TestMap");
+	Options.NumClients = 3;
+	// Round trips longer than a client's keep-alive interval: repeats are still on their way
+	// when a client follows the first.
+	Options.Delay = 1.0f;
+	Options.Seed = 5;
+	FNetSession Session(Options);
+	FString Error;
+	ASSERT_TRUE(Session.Start(Error, 2000)) << Error.ToUtf8();
+	// Until the resends of the joins, still on their way, have arrived.
+	Session.Step(150);
+	Session.GetNetwork().PacketLoss = 1.0f;
+	ASSERT_TRUE(Session.ServerTravel(TEXT("/Game/Maps/Tests/ProbeA"), Error)) << Error.ToUtf8();
+	Session.Step(3);
+	Session.GetNetwork().PacketLoss = 0.3f;
+	const auto AllJoined = [&]() {
+		for (int32 I = 0; I < 3; ++I)
+		{
+			if (!Session.GetClientWorld(I)->GetMapName().Contains(TEXT("ProbeA")) || !Session.GetClientDriver(I)->HasJoined())
+			{
+				return false;
+			}
+		}
+		return true;
+	};
+	ASSERT_TRUE(Session.StepUntil(AllJoined, 3000)) << "every client follows";
+	TArray<TWeakObjectPtr<UWorld>> After;
+	for (int32 I = 0; I < 3; ++I)
+	{
+		After.Add(Session.GetClientWorld(I));
+	}
+	Session.Step(600);
+	for (int32 I = 0; I < 3; ++I)
+	{
+		EXPECT_TRUE(After[I].IsValid() && Session.GetClientWorld(I) == After[I].Get()) << "client " << I << " travelled once";
+		EXPECT_TRUE(Session.GetClientDriver(I)->HasJoined()) << I;
+	}
+	EXPECT_EQ(Session.GetServerDriver()->ClientConnections.Num(), 3);
 	EXPECT_GT(Session.GetNetwork().GetDatagramsLost(), 0);
 }
 

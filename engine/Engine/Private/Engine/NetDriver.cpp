@@ -205,11 +205,17 @@ void UNetDriver::ReceiveDatagram(int32 FromAddress, const uint8* Data, int32 Num
 		// A new peer is kept only when its first datagram says hello and there is room: until
 		// then nothing is made for it.
 		FParsedDatagram Datagram;
-		if (!FImpl::ParseDatagram(Data, NumBytes, Datagram) || !FImpl::IsHello(Data, Datagram))
+		const bool bParsed = FImpl::ParseDatagram(Data, NumBytes, Datagram);
+		if (!bParsed || !FImpl::IsHello(Data, Datagram))
 		{
-			++Stats.MalformedDropped;
+			if (!bParsed || !Impl->TellTravelAgain(FromAddress))
+			{
+				++Stats.MalformedDropped;
+			}
 			return;
 		}
+		// A client told of the last travel is back.
+		TravelAddresses.RemoveSwap(FromAddress);
 		if (ClientConnections.Num() >= MaxConnections)
 		{
 			Impl->RefuseStranger(FromAddress);

@@ -382,6 +382,12 @@ struct UNetDriver::FImpl
 	static bool IsHello(const uint8* Data, const FParsedDatagram& Datagram);
 	// Server: tells a stranger there is no room, keeping nothing of it.
 	void RefuseStranger(int32 Address);
+	// Server: one unreliable control message to an address without a connection.
+	void SendToStranger(int32 Address, const FNetBitWriter& Payload);
+	// Server after a travel: answers a client of the previous driver that missed it; false when
+	// Address is none of those.
+	bool TellTravelAgain(int32 Address);
+	FNetBitWriter TravelPayload() const;
 	void ReceivePacket(FConnectionState& State, const uint8* Data, int32 NumBytes);
 	void Dispatch(FConnectionState& State, EMessage Type, uint32 Channel, FNetBitReader& Payload);
 	bool HandleControl(FConnectionState& State, FNetBitReader& Payload);

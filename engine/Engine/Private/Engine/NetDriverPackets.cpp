@@ -255,6 +255,11 @@ void UNetDriver::FImpl::RefuseStranger(int32 Address)
 	++Stats().ConnectionsRefused;
 	FNetBitWriter Payload;
 	Payload.WriteIntPacked((uint32)EControl::Refused);
+	SendToStranger(Address, Payload);
+}
+
+void UNetDriver::FImpl::SendToStranger(int32 Address, const FNetBitWriter& Payload)
+{
 	FNetBitWriter Message;
 	Message.SerializeInt((uint32)EMessage::Control, 8);
 	Message.WriteIntPacked(0);

@@ -37,17 +37,18 @@ void UNetDriver::SendTravelToClients(const FString& MapName)
 	{
 		return;
 	}
+	++TravelNumber;
+	TravelMap = MapName;
+	TravelAddresses.Reset();
 	for (auto& State : Impl->States)
 	{
 		if (!State || !State->Connection || State->Connection->bClosed)
 		{
 			continue;
 		}
-		FNetBitWriter Payload;
-		Payload.WriteIntPacked((uint32)EControl::Travel);
-		UE::Net::WriteString(Payload, MapName);
-		Impl->QueueMessage(*State, EMessage::Control, 0, Payload, true);
+		Impl->QueueMessage(*State, EMessage::Control, 0, Impl->TravelPayload(), true);
 		Impl->FlushConnection(*State);
+		TravelAddresses.AddUnique(State->Connection->RemoteAddress);
 	}
 }
 
@@ -62,15 +63,49 @@ bool UNetDriver::TakePendingTravel(FString& OutMapName)
 	return true;
 }
 
+void UNetDriver::ContinueTravel(const UNetDriver& Previous)
+{
+	TravelNumber = Previous.TravelNumber;
+	TravelMap = Previous.TravelMap;
+	TravelAddresses = Previous.TravelAddresses;
+}
+
+FNetBitWriter UNetDriver::FImpl::TravelPayload() const
+{
+	FNetBitWriter Payload;
+	Payload.WriteIntPacked((uint32)EControl::Travel);
+	Payload.WriteIntPacked(Driver->TravelNumber);
+	UE::Net::WriteString(Payload, Driver->TravelMap);
+	return Payload;
+}
+
+bool UNetDriver::FImpl::TellTravelAgain(int32 Address)
+{
+	if (!Driver->bIsServer || Now > (double)Driver->AckTimeout || !Driver->TravelAddresses.Contains(Address))
+	{
+		return false;
+	}
+	// Unreliable and from no connection: the client's next datagram asks again if it is lost.
+	SendToStranger(Address, TravelPayload());
+	return true;
+}
+
 bool UNetDriver::FImpl::ReceiveTravel(FNetBitReader& Payload)
 {
 	// Only a server sends it, and the client only remembers a plain map name: what it loads is
 	// resolved below the content folders like any map.
+	const uint32 Number = Payload.ReadIntPacked();
 	const FString MapName = UE::Net::ReadString(Payload);
 	if (Payload.IsError() || !IsTravelName(MapName))
 	{
 		return false;
 	}
+	if (Number <= Driver->TravelNumber)
+	{
+		// Followed already: a repeat that was on its way when this client left.
+		return true;
+	}
+	Driver->TravelNumber = Number;
 	Driver->PendingTravel = MapName;
 	return true;
 }

@@ -77,6 +77,12 @@ public:
 	// the map and connects again).
 	void SendTravelToClients(const FString& MapName);
 	bool TakePendingTravel(FString& OutMapName);
+	// The driver that takes over from Previous on the same machine after a travel. A server's next
+	// driver answers a client that still speaks to the old connection, because the message was
+	// lost, with the travel again, until the client joins again or AckTimeout passes. Each travel
+	// has a number one above the one before (kept from driver to driver), and a client follows no
+	// travel numbered at or below the last it followed, so a late repeat is not taken for a new one.
+	void ContinueTravel(const UNetDriver& Previous);
 
 	// Seconds between the server's world-time messages to each client.
 	float ServerTimeUpdateInterval = 1.0f;
@@ -145,6 +151,10 @@ private:
 	bool bIsServer = false;
 	bool bJoined = false;
 	FString PendingTravel;
+	uint32 TravelNumber = 0;
+	// Server: the map of its last travel and the clients told of it that have not joined again.
+	FString TravelMap;
+	TArray<int32> TravelAddresses;
 	FNetDriverStats Stats;
 	FImpl* Impl = nullptr;
 	friend struct FImpl;

@@ -261,10 +261,12 @@ void FNetSession::RemoveClient(int32 ClientIndex)
 
 void FNetSession::RenewDriver(FMachine& Machine)
 {
-	// A driver serves one world: the next world gets a new one.
+	// A driver serves one world: the next world gets a new one, which carries the travel on.
+	UNetDriver* Next = NewObject<UNetDriver>(GetTransientPackage(), UNetDriver::StaticClass());
+	Next->ContinueTravel(*Machine.Driver);
 	Machine.Driver->Shutdown();
 	Machine.Driver->RemoveFromRoot();
-	Machine.Driver = NewObject<UNetDriver>(GetTransientPackage(), UNetDriver::StaticClass());
+	Machine.Driver = Next;
 	Machine.Driver->AddToRoot();
 }
 
