@@ -1,3 +1,4 @@
+#include "TourTestKit.h"
 #include "VellmoraDemoTutorialWidget.h"
 
 #include "Blueprint/WidgetTree.h"
@@ -17,18 +18,6 @@
 
 #include <string>
 #include <vector>
-
-class FVellmoraDemoTutorialWidgetTestAccess
-{
-public:
-	static UBorder* Card(const UVellmoraDemoTutorialWidget& Widget) { return Widget.Card; }
-	static std::string StepText(const UVellmoraDemoTutorialWidget& Widget) { return Widget.StepText->GetText().ToString().ToUtf8(); }
-	static std::string TitleText(const UVellmoraDemoTutorialWidget& Widget) { return Widget.TitleText->GetText().ToString().ToUtf8(); }
-	static std::string BodyText(const UVellmoraDemoTutorialWidget& Widget) { return Widget.BodyText->GetText().ToString().ToUtf8(); }
-	static UVerticalBox* ControlLines(const UVellmoraDemoTutorialWidget& Widget) { return Widget.ControlLines; }
-	static int32 CurrentStep(const UVellmoraDemoTutorialWidget& Widget) { return Widget.CurrentStep; }
-	static bool IsLeaving(const UVellmoraDemoTutorialWidget& Widget) { return Widget.bLeaving; }
-};
 
 using FAccess = FVellmoraDemoTutorialWidgetTestAccess;
 
