@@ -331,7 +331,7 @@ TEST(DemoRun, SavesPartWayAndBringsTheFarmBack)
 	EXPECT_NE(BeforeLoad, BeforeSave) << "the farm changed meanwhile";
 	EXPECT_EQ(Member(Server[1], "LoadFarm"), "loaded=true");
 	EXPECT_EQ(AfterLoad, BeforeSave) << "the clock, the fields and the farm objects as saved";
-	EXPECT_EQ(Member(Client[1], "LoadFarm"), "loaded=false reason=\"Only the server can load the farm\"");
+	EXPECT_EQ(Member(Client[1], "LoadFarm"), "loaded=false reason=\"Only the server can load the farm\"") << Client[1];
 
 	// Half a second later the client shows the restored farm (its clock, growth and water run on).
 	const std::regex ClockAndGrowth("^day [0-9]+ [0-9:]+|growth=[0-9]+%|water=[0-9.]+");

@@ -38,6 +38,9 @@ void FOutputDeviceRedirector::Serialize(const TCHAR* V, ELogVerbosity::Type Verb
 			Line += TEXT(": ");
 		}
 		Line += V;
+		// What was printed before the log line comes out before it, so a reader of both streams
+		// never finds a log line inside a printed one.
+		std::fflush(stdout);
 		std::fprintf(stderr, "%s\n", Line.ToUtf8().c_str());
 	}
 	// Copy: a device may remove itself while being written to.
