@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -24,14 +25,77 @@ namespace
 
 	bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
-	// The main job as scripts/run-demo.sh starts it, with the scripted farmers and without its watches.
-	std::string MainJob()
+	std::string Script(const char* Name) { return std::string(VE_SOURCE_DIR) + "/demo-game/Content/Scripts/" + Name; }
+
+	// The main job as scripts/run-demo.sh starts it, without its watches: the client's player plays
+	// the tour, the host's stands by.
+	std::string MainJob() { return "-Listen -Clients=1 -Frames=6000 -ClientScript=1:" + Script("ClientTour.txt") + " "; }
+
+	// The farming loop of earlier demo runs, with the clock at 60 times its pace: the client's farmer
+	// tills open ground, sows, waters, is refused once, harvests and eats; the host's harvests a
+	// starter carrot; the server travels to the map again at 20 s.
+	std::string FarmingLoop()
 	{
 		return "-Listen -Clients=1 -Frames=2400 -WatchEvery=4 -TravelAt=20 "
 			   "\"-ini:Game:[/Script/VellmoraFarming.VellmoraFarmSettings]:DefaultTimeScale=60\" "
-			   "\"-ini:Game:[/Script/EngineSettings.GameMapsSettings]:GlobalDefaultGameMode=/Script/VellmoraDemoReport.VellmoraDemoFarmerGameMode\" "
-			   "-Script=" + std::string(VE_SOURCE_DIR) + "/demo-game/Content/Scripts/HostFarmer.txt "
-			   "-ClientScript=1:" + std::string(VE_SOURCE_DIR) + "/demo-game/Content/Scripts/ClientFarmer.txt ";
+			   "-Script=" + Script("HostFarmer.txt") + " -ClientScript=1:" + Script("ClientFarmer.txt") + " ";
+	}
+
+	// Each machine's player's objective card as the run prints it when it changes, without the time:
+	// "listen server player 1" -> its texts in order.
+	std::map<std::string, std::vector<std::string>> ObjectiveCards(const std::string& Output)
+	{
+		std::map<std::string, std::vector<std::string>> Cards;
+		const std::regex Card(R"(^\[(.+ player [0-9]+) t=[0-9.]+\] ObjectiveCard: (.*)$)");
+		std::istringstream Lines(Output);
+		for (std::string Line; std::getline(Lines, Line);)
+		{
+			std::smatch Match;
+			if (std::regex_match(Line, Match, Card))
+			{
+				Cards[Match[1]].push_back(Match[2]);
+			}
+		}
+		return Cards;
+	}
+
+	// The tour as a player who does it all sees it: each objective, then its check mark, then the
+	// closing card.
+	std::vector<std::string> CompletedTour()
+	{
+		const char* const Titles[] = {"Till the soil", "Plant seeds", "Water them", "Speed up time", "Harvest", "Eat"};
+		std::vector<std::string> Cards;
+		for (int I = 0; I < 6; ++I)
+		{
+			const std::string Counter = "OBJECTIVE " + std::to_string(I + 1) + " / 6 | ";
+			Cards.push_back(Counter + Titles[I] + " | ");
+			Cards.push_back(Counter + Titles[I] + "   \u2713 | ");
+		}
+		Cards.push_back("DEMO | That's Vellmora Farming | Try fertilizer, the sprinklers, rain (R), the rain barrel and the weeds in the old field.");
+		return Cards;
+	}
+
+	// Whether the cards begin with the expected heads, one by one.
+	void ExpectCards(const std::vector<std::string>& Cards, const std::vector<std::string>& Expected, const std::string& Who)
+	{
+		ASSERT_EQ(Cards.size(), Expected.size()) << Who;
+		for (size_t I = 0; I < Cards.size(); ++I)
+		{
+			EXPECT_EQ(Cards[I].rfind(Expected[I], 0), 0u) << Who << " card " << I << ": " << Cards[I];
+		}
+	}
+
+	std::string ReadFile(const std::filesystem::path& File)
+	{
+		std::ifstream In(File);
+		return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+	}
+
+	std::filesystem::path ScratchFolder(const char* Name)
+	{
+		const std::filesystem::path Folder = std::filesystem::temp_directory_path() / (std::string(Name) + "-" + std::to_string(::getpid()));
+		std::filesystem::remove_all(Folder);
+		return Folder;
 	}
 }
 
@@ -199,14 +263,14 @@ TEST(DemoRun, TravelToTheMapAgainCarriesEveryFieldOn)
 	EXPECT_EQ(Server.After.back(), Client.After.back());
 }
 
-// The main job's scripted farmers: the client's walks onto open ground, tills it (a chunk of free
-// land appears), sows carrots, waters them, is refused once, harvests them and eats one; the host's
-// harvests a starter carrot. Both machines tell the same story of the client's actions, and the
-// server refuses no remote call.
+// The farming loop's scripted example farmers: the client's walks onto open ground, tills it (a
+// chunk of free land appears), sows carrots, waters them, is refused once, harvests them and eats
+// one; the host's harvests a starter carrot. Both machines tell the same story of the client's
+// actions, and the server refuses no remote call.
 TEST(DemoRun, TheScriptedFarmersPlayTheFarmingLoop)
 {
 	std::string Output;
-	ASSERT_EQ(RunDemo(MainJob() + "-WatchLog=VellmoraDemoFarmerReport:Events -Watch=VellmoraDemoFarmerReport:GetActionCounts,GetRejectedRemoteCalls",
+	ASSERT_EQ(RunDemo(FarmingLoop() + "-WatchLog=VellmoraDemoFarmerReport:Events -Watch=VellmoraDemoFarmerReport:GetActionCounts,GetRejectedRemoteCalls",
 				  Output),
 		0)
 		<< Output;
@@ -244,7 +308,7 @@ TEST(DemoRun, TheScriptedFarmersPlayTheFarmingLoop)
 		}
 		return Events.size();
 	};
-	const std::string Me = "VellmoraDemoFarmerPawn_1 ";
+	const std::string Me = "BP_VellmoraExampleCharacter_C_1 ";
 	// The client's story on the client, in order: its focus with both prompts, every result, its
 	// pouch and can, the meal and the cell as it sees it.
 	const std::vector<std::string> Story = {
@@ -252,12 +316,12 @@ TEST(DemoRun, TheScriptedFarmersPlayTheFarmingLoop)
 		Me + "did Till on no field",
 		"appears: free land of 8 x 8 cells",
 		Me + "did Plant on FarmLand_",
-		Me + "pouch: CarrotSeed=3 | can 10 of 10",
+		Me + "pouch: Fertilizer=10 Pesticide=5 CarrotSeed=11 WheatSeed=12 PumpkinSeed=12 | can 10 of 10",
 		Me + "did Water on FarmLand_",
-		Me + "pouch: CarrotSeed=3 | can 9 of 10",
+		Me + "pouch: Fertilizer=10 Pesticide=5 CarrotSeed=11 WheatSeed=12 PumpkinSeed=12 | can 9 of 10",
 		Me + "was refused: Till the soil first",
 		Me + "did Water on FarmLand_",
-		Me + "sees FarmLand_-1_0 cell 15: tilled, Carrot Ripe Ripe",
+		Me + "sees FarmLand_-1_0 cell 14: tilled, Carrot Ripe Ripe",
 		Me + "did Harvest on FarmLand_",
 		Me + "ate Carrot",
 	};
@@ -273,14 +337,14 @@ TEST(DemoRun, TheScriptedFarmersPlayTheFarmingLoop)
 	{
 		EXPECT_LT(Find(Server, Me + Action), Server.size()) << Action << "\n" << Output;
 	}
-	EXPECT_LT(Find(Server, "VellmoraDemoFarmerPawn_0 did Harvest on Starter cell"), Server.size()) << Output;
+	EXPECT_LT(Find(Server, "BP_VellmoraExampleCharacter_C_0 did Harvest on Starter cell"), Server.size()) << Output;
 
 	// At the end, after the travel: the client counts its own actions as the server does, and the
 	// server refused nothing.
 	EXPECT_TRUE(Has(Output, "travel: every client has followed and joined again")) << Output;
-	EXPECT_EQ(ClientCounts, "VellmoraDemoFarmerPawn_1: Till=1 Plant=1 Water=2 Harvest=1") << Output;
+	EXPECT_EQ(ClientCounts, "BP_VellmoraExampleCharacter_C_1: Till=1 Plant=1 Water=2 Harvest=1") << Output;
 	EXPECT_TRUE(Has(ServerCounts, ClientCounts)) << ServerCounts;
-	EXPECT_TRUE(Has(ServerCounts, "VellmoraDemoFarmerPawn_0: Harvest=1")) << ServerCounts;
+	EXPECT_TRUE(Has(ServerCounts, "BP_VellmoraExampleCharacter_C_0: Harvest=1")) << ServerCounts;
 	EXPECT_EQ(Rejected, "0") << Output;
 }
 
@@ -341,14 +405,13 @@ TEST(DemoRun, SavesPartWayAndBringsTheFarmBack)
 	EXPECT_EQ(Member(Client[2], "LoadDamagedCopy"), "not tried on a client");
 }
 
-// The main job shows each machine's HUD clock every 4 seconds and writes both players' screens at
-// the end: the host's, whose start looks down at the thirsty carrots, with its card on a cell.
+// A farming-loop run shows each machine's HUD clock every 4 seconds and writes both players' screens
+// at the end: the host's, whose start looks down at the thirsty carrots, with its card on a cell.
 TEST(DemoRun, EachMachineShowsItsHUDClockAndWritesItsScreens)
 {
-	const std::filesystem::path Screens = std::filesystem::temp_directory_path() / ("vellmora-demo-screens-" + std::to_string(::getpid()));
-	std::filesystem::remove_all(Screens);
+	const std::filesystem::path Screens = ScratchFolder("vellmora-demo-screens");
 	std::string Output;
-	ASSERT_EQ(RunDemo(MainJob() + "-WatchWidget=ClockPanel -ScreenShot=" + Screens.string(),
+	ASSERT_EQ(RunDemo(FarmingLoop() + "-WatchWidget=ClockPanel -ScreenShot=" + Screens.string(),
 				  Output),
 		0)
 		<< Output;
@@ -369,12 +432,8 @@ TEST(DemoRun, EachMachineShowsItsHUDClockAndWritesItsScreens)
 	EXPECT_GE(ServerLines, 9) << Output;
 	EXPECT_EQ(ServerLines, ClientLines) << Output;
 
-	const auto Read = [](const std::filesystem::path& File) {
-		std::ifstream In(File);
-		return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-	};
-	const std::string Host = Read(Screens / "listen-server-player1.svg");
-	const std::string Client = Read(Screens / "client-1-player1.svg");
+	const std::string Host = ReadFile(Screens / "listen-server-player1.svg");
+	const std::string Client = ReadFile(Screens / "client-1-player1.svg");
 	for (const std::string* Svg : {&Host, &Client})
 	{
 		EXPECT_TRUE(Has(*Svg, "</svg>")) << Output;
@@ -383,4 +442,50 @@ TEST(DemoRun, EachMachineShowsItsHUDClockAndWritesItsScreens)
 	EXPECT_TRUE(Has(Host, ">Carrot</text>")) << Host;
 	EXPECT_TRUE(Has(Host, ">It died. Clear it to plant again.</text>")) << Host;
 	std::filesystem::remove_all(Screens);
+}
+
+// The main job: the client's player goes through the six objectives in order, each with its check
+// mark, and the run ends on the closing card; the host's player stands by on the first objective.
+// Both screens are written at the end, the objective card on each.
+TEST(DemoRun, TheMainJobLeadsTheClientThroughTheTour)
+{
+	const std::filesystem::path Screens = ScratchFolder("vellmora-demo-tour");
+	std::string Output;
+	ASSERT_EQ(RunDemo(MainJob() + "-WatchWidget=ObjectiveCard -ScreenShot=" + Screens.string(), Output), 0) << Output;
+	EXPECT_FALSE(Has(Output, "Warning")) << Output;
+	EXPECT_FALSE(Has(Output, "error")) << Output;
+
+	const auto Cards = ObjectiveCards(Output);
+	ASSERT_EQ(Cards.size(), 2u) << Output;
+	ExpectCards(Cards.at("client 1 player 1"), CompletedTour(), "the client");
+	ExpectCards(Cards.at("listen server player 1"), {"OBJECTIVE 1 / 6 | Till the soil | The hoe is in your hand (1)."}, "the host");
+
+	const std::string Host = ReadFile(Screens / "listen-server-player1.svg");
+	const std::string Client = ReadFile(Screens / "client-1-player1.svg");
+	EXPECT_TRUE(Has(Host, ">OBJECTIVE 1 / 6</text>")) << Host;
+	EXPECT_TRUE(Has(Client, ">That&apos;s Vellmora Farming</text>")) << Client;
+	EXPECT_TRUE(Has(Client, ">CONTROLS</text>")) << Client;
+	std::filesystem::remove_all(Screens);
+}
+
+// The tour on a dedicated server with three scripted clients, a tenth of the unreliable traffic
+// lost and everything 100 ms late: each client completes it on its own screen, and the server,
+// which has no player, makes no panel.
+TEST(DemoRun, EveryClientOfADedicatedServerCompletesTheTour)
+{
+	const std::string Tour = Script("ClientTour.txt");
+	std::string Output;
+	ASSERT_EQ(RunDemo("-Dedicated -Clients=3 -NetDelay=0.1 -NetLoss=0.1 -Frames=8000 -WatchWidget=ObjectiveCard -ClientScript=1:" + Tour + " -ClientScript=2:" + Tour +
+						  " -ClientScript=3:" + Tour,
+				  Output),
+		0)
+		<< Output;
+	EXPECT_FALSE(Has(Output, "error")) << Output;
+	const auto Cards = ObjectiveCards(Output);
+	EXPECT_EQ(Cards.size(), 3u) << "no card on the dedicated server\n" << Output;
+	for (const char* Client : {"client 1 player 1", "client 2 player 1", "client 3 player 1"})
+	{
+		ASSERT_TRUE(Cards.count(Client)) << Client << "\n" << Output;
+		ExpectCards(Cards.at(Client), CompletedTour(), Client);
+	}
 }
