@@ -48,6 +48,16 @@ namespace
 		return Options;
 	}
 
+	// One dedicated server and one client on a network that loses PacketLoss of all datagrams.
+	FNetSessionOptions LossyOptions(float PacketLoss, int32 Seed)
+	{
+		FNetSessionOptions Options = SessionOptions(1, true);
+		Options.PacketLoss = PacketLoss;
+		Options.Delay = 0.05f;
+		Options.Seed = Seed;
+		return Options;
+	}
+
 	ANetTestActor* SpawnTestActor(UWorld* World, AActor* Owner = nullptr)
 	{
 		FActorSpawnParameters Params;
@@ -361,6 +371,106 @@ TEST(NetFastArray, TruncatedOrCorruptDeltasChangeNothing)
 			EXPECT_LE(Client.Items.Num(), 20);
 		}
 	}
+}
+
+namespace
+{
+	bool ApplyDelta(const FNetBitWriter& W, FNetTestItemArray& Target, int64 NumBits = -1, bool* OutMismatch = nullptr)
+	{
+		FNetBitReader R(nullptr, W.GetData(), NumBits < 0 ? W.GetNumBits() : NumBits);
+		FNetDeltaSerializeInfo In;
+		In.Reader = &R;
+		const bool bApplied = Target.NetDeltaSerialize(In);
+		if (OutMismatch)
+		{
+			*OutMismatch = In.bOutBaseMismatch;
+		}
+		return bApplied;
+	}
+
+	bool SameItems(const FNetTestItemArray& A, const FNetTestItemArray& B)
+	{
+		if (A.Items.Num() != B.Items.Num())
+		{
+			return false;
+		}
+		for (const FNetTestItem& Item : A.Items)
+		{
+			const FNetTestItem* Other = B.Items.FindByPredicate([&](const FNetTestItem& O) { return O.ReplicationID == Item.ReplicationID; });
+			if (!Other || Other->Value != Item.Value || Other->Label != Item.Label)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+}
+
+// A changed item carries only its changed members, applied to the base it was written against and
+// no other: a receiver that missed one delta of an item leaves that item alone (and, for a broken
+// message, everything) until the item comes whole again, at the latest after the chain's bound.
+TEST(NetFastArray, DeltasCarryChangedMembersAndApplyOnlyToTheirBase)
+{
+	FNetTestItemArray Server;
+	for (int32 I = 0; I < 3; ++I)
+	{
+		AddItem(Server, I).Label = FName(TEXT("ALabelLongEnoughToShowInTheBits"));
+	}
+	TSharedPtr<INetDeltaBaseState> State;
+	FNetBitWriter First;
+	ASSERT_TRUE(VeTesting::WriteNetDelta(Server, State, First));
+	FNetTestItemArray Kept;
+	FNetTestItemArray Missed;
+	ASSERT_TRUE(ApplyDelta(First, Kept));
+	ASSERT_TRUE(ApplyDelta(First, Missed));
+	// Item 1's Value moves, nothing else.
+	auto SetValue = [&](int32 Value, FNetBitWriter& W) {
+		Server.Items[1].Value = Value;
+		Server.MarkItemDirty(Server.Items[1]);
+		return VeTesting::WriteNetDelta(Server, State, W);
+	};
+
+	// The label stays behind, and a delta is far smaller than the item.
+	FNetBitWriter OnlyValue;
+	ASSERT_TRUE(SetValue(100, OnlyValue));
+	EXPECT_LT(OnlyValue.GetNumBits(), First.GetNumBits() / 6);
+	ASSERT_TRUE(ApplyDelta(OnlyValue, Kept));
+	EXPECT_TRUE(SameItems(Server, Kept));
+
+	// The next delta extends one Missed does not hold.
+	FNetBitWriter Next;
+	ASSERT_TRUE(SetValue(101, Next));
+	// Broken copies of it change nothing on a receiver that does hold the base.
+	for (int64 Bits = 0; Bits < Next.GetNumBits(); ++Bits)
+	{
+		FNetTestItemArray Copy;
+		ApplyDelta(First, Copy);
+		ApplyDelta(OnlyValue, Copy);
+		EXPECT_FALSE(ApplyDelta(Next, Copy, Bits)) << Bits;
+		EXPECT_EQ(Copy.Items[1].Value, 100) << Bits;
+	}
+	bool bMismatch = false;
+	ApplyDelta(Next, Missed, -1, &bMismatch);
+	EXPECT_TRUE(bMismatch);
+	EXPECT_EQ(Missed.Items[1].Value, 1);
+	ApplyDelta(Next, Kept, -1, &bMismatch);
+	EXPECT_FALSE(bMismatch);
+	EXPECT_EQ(Kept.Items[1].Value, 101);
+
+	// A new item comes whole; the stale one comes whole within the chain's bound.
+	AddItem(Server, 7).Label = FName(TEXT("New"));
+	int32 Sends = 0;
+	for (; Sends < UE::Net::FastArray::MaxDeltaChain && !SameItems(Server, Missed); ++Sends)
+	{
+		FNetBitWriter W;
+		ASSERT_TRUE(SetValue(102 + Sends, W));
+		ApplyDelta(W, Kept, -1, &bMismatch);
+		EXPECT_FALSE(bMismatch) << Sends;
+		EXPECT_TRUE(SameItems(Server, Kept)) << Sends;
+		ApplyDelta(W, Missed);
+	}
+	EXPECT_TRUE(SameItems(Server, Missed));
+	EXPECT_LT(Sends, UE::Net::FastArray::MaxDeltaChain);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -679,11 +789,7 @@ TEST(NetSession, ClientAndMulticastRoutingOnAListenServer)
 
 TEST(NetSession, ReliableCallsArriveOnceAndInOrderUnderLoss)
 {
-	FNetSessionOptions Options = SessionOptions(1, true);
-	Options.PacketLoss = 0.4f;
-	Options.Delay = 0.05f;
-	Options.Seed = 3;
-	FNetSession Session(Options);
+	FNetSession Session(LossyOptions(0.4f, 3));
 	FString Error;
 	ASSERT_TRUE(Session.Start(Error, 2000)) << Error.ToUtf8();
 	ANetTestActor* Actor = SpawnTestActor(Session.GetServerWorld(), Session.GetServerController(0));
@@ -835,6 +941,49 @@ TEST(NetSession, FastArrayDeltasAndALateJoinerGetsTheWholeArray)
 		Values.Add(Item.Value);
 	}
 	EXPECT_EQ(Values, TArray<int32>({11, 99, 13}));
+}
+
+// Under loss and the reordering resends bring, member deltas keep a client's items the server's.
+TEST(NetSession, FastArrayDeltasConvergeUnderLoss)
+{
+	FNetSession Session(LossyOptions(0.35f, 11));
+	FString Error;
+	ASSERT_TRUE(Session.Start(Error, 2000)) << Error.ToUtf8();
+	ANetTestActor* Actor = SpawnTestActor(Session.GetServerWorld());
+	for (int32 I = 0; I < 40; ++I)
+	{
+		AddItem(Actor->Items, I).Label = FName(TEXT("Cell"));
+	}
+	ASSERT_TRUE(Session.StepUntil([&]() { return ClientCopy(Session, 0, Actor) != nullptr; }, 2000));
+	ANetTestActor* Copy = ClientCopy(Session, 0, Actor);
+	FRandomStream Random(5);
+	for (int32 Round = 0; Round < 120; ++Round)
+	{
+		for (int32 Change = 0; Change < 3; ++Change)
+		{
+			FNetTestItem& Item = Actor->Items.Items[Random.RandRange(0, Actor->Items.Items.Num() - 1)];
+			Item.Value = Random.RandRange(-1000, 1000);
+			Actor->Items.MarkItemDirty(Item);
+		}
+		if (Round % 40 == 20)
+		{
+			Actor->Items.Items.RemoveAt(Round % 7);
+			AddItem(Actor->Items, Round).Label = FName(TEXT("Late"));
+		}
+		Session.Step(Round % 3);
+	}
+	ASSERT_TRUE(Session.StepUntil([&]() { return SameItems(Actor->Items, Copy->Items); }, 3000));
+	const FNetDriverStats& Stats = Session.GetClientDriver(0)->GetStats();
+	EXPECT_GT(Session.GetNetwork().GetDatagramsLost(), 0);
+	EXPECT_EQ(Stats.DeltaBaseMismatches, 0);
+	EXPECT_EQ(Stats.MalformedDropped, 0);
+	// The client's key of an item counts the deltas it applied since the item's last whole copy.
+	int32 DeltaItems = 0;
+	for (const FNetTestItem& Item : Copy->Items.Items)
+	{
+		DeltaItems += Item.ReplicationKey > 0 ? 1 : 0;
+	}
+	EXPECT_GT(DeltaItems, 10);
 }
 
 TEST(NetSession, ObjectReferencesResolveWhenTheirActorArrives)

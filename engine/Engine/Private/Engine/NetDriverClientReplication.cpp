@@ -134,6 +134,7 @@ void UNetDriver::FImpl::ApplyObjectState(FConnectionState& State, FReadObject& R
 		{
 			++Stats().MalformedDropped;
 		}
+		Stats().DeltaBaseMismatches += Info.bOutBaseMismatch ? 1 : 0;
 	}
 	for (FNotify& Notify : Notifies)
 	{

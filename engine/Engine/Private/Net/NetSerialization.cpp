@@ -169,13 +169,18 @@ namespace
 
 	bool SerializeValue(const FProperty* Property, const FNetArchive& Net, UPackageMap* Map, void* Value);
 
+	bool TravelsOverNet(const FProperty* Property)
+	{
+		return !Property->HasAnyPropertyFlags(CPF_RepSkip | CPF_Transient) || Property->HasAnyPropertyFlags(CPF_Net);
+	}
+
 	bool SerializeMembers(const UStruct* Struct, const UStruct* StopAtSuper, const FNetArchive& Net, UPackageMap* Map, void* Data)
 	{
 		FArchive& Ar = Net.Ar;
 		for (TFieldIterator<FProperty> It(Struct); It && !Ar.IsError(); ++It)
 		{
 			const FProperty* Property = *It;
-			if (Property->HasAnyPropertyFlags(CPF_RepSkip | CPF_Transient) && !Property->HasAnyPropertyFlags(CPF_Net))
+			if (!TravelsOverNet(Property))
 			{
 				continue;
 			}
@@ -394,4 +399,92 @@ bool UE::Net::NetSerializeValue(const FProperty* Property, FArchive& Ar, UPackag
 bool UE::Net::FastArray::SerializeItemMembers(const UScriptStruct* ItemStruct, FArchive& Ar, UPackageMap* Map, void* Item)
 {
 	return UE::Net::NetSerializeStructMembers(ItemStruct, nullptr, Ar, Map, Item);
+}
+
+namespace
+{
+	// Calls Fn(Property, Value in A, Value in B) for each member of an item that travels, in the
+	// order SerializeMembers writes them.
+	template <typename FnType>
+	void ForEachItemMember(const UScriptStruct* ItemStruct, const void* A, const void* B, FnType&& Fn)
+	{
+		for (TFieldIterator<FProperty> It(ItemStruct); It; ++It)
+		{
+			const FProperty* Property = *It;
+			if (!TravelsOverNet(Property))
+			{
+				continue;
+			}
+			for (int32 Index = 0; Index < Property->ArrayDim; ++Index)
+			{
+				if (!Fn(Property, Property->ContainerPtrToValuePtr<void>(const_cast<void*>(A), Index),
+						Property->ContainerPtrToValuePtr<void>(const_cast<void*>(B), Index)))
+				{
+					return;
+				}
+			}
+		}
+	}
+}
+
+bool UE::Net::FastArray::WriteItemDelta(const UScriptStruct* ItemStruct, FNetBitWriter& Writer, UPackageMap* Map, const void* Item, void* Base)
+{
+	TArray<const FProperty*, TInlineAllocator<32>> ChangedProps;
+	TArray<void*, TInlineAllocator<32>> ChangedValues;
+	ForEachItemMember(ItemStruct, Item, Base, [&](const FProperty* Property, void* Value, void* BaseValue) {
+		const bool bChanged = !Property->Identical(Value, BaseValue);
+		Writer.WriteBit(bChanged ? 1 : 0);
+		if (bChanged)
+		{
+			Property->CopySingleValue(BaseValue, Value);
+			ChangedProps.Add(Property);
+			ChangedValues.Add(Value);
+		}
+		return true;
+	});
+	const FNetArchive Net(Writer);
+	for (int32 I = 0; I < ChangedProps.Num() && !Writer.IsError(); ++I)
+	{
+		SerializeValue(ChangedProps[I], Net, Map, ChangedValues[I]);
+	}
+	return !Writer.IsError();
+}
+
+bool UE::Net::FastArray::ReadItemDelta(const UScriptStruct* ItemStruct, FNetBitReader& Reader, UPackageMap* Map, void* Item, TArray<bool>& OutChanged)
+{
+	OutChanged.Reset();
+	TArray<const FProperty*, TInlineAllocator<32>> ChangedProps;
+	TArray<void*, TInlineAllocator<32>> ChangedValues;
+	ForEachItemMember(ItemStruct, Item, Item, [&](const FProperty* Property, void* Value, void*) {
+		const bool bChanged = Reader.ReadBit() != 0;
+		OutChanged.Add(bChanged);
+		if (bChanged)
+		{
+			ChangedProps.Add(Property);
+			ChangedValues.Add(Value);
+		}
+		return !Reader.IsError();
+	});
+	const FNetArchive Net(Reader);
+	for (int32 I = 0; I < ChangedProps.Num() && !Reader.IsError(); ++I)
+	{
+		SerializeValue(ChangedProps[I], Net, Map, ChangedValues[I]);
+	}
+	return !Reader.IsError();
+}
+
+void UE::Net::FastArray::ApplyItemDelta(const UScriptStruct* ItemStruct, const TArray<bool>& Changed, const void* Source, void* Target)
+{
+	int32 Member = 0;
+	ForEachItemMember(ItemStruct, Source, Target, [&](const FProperty* Property, void* Value, void* TargetValue) {
+		if (Member >= Changed.Num())
+		{
+			return false;
+		}
+		if (Changed[Member++])
+		{
+			Property->CopySingleValue(TargetValue, Value);
+		}
+		return true;
+	});
 }

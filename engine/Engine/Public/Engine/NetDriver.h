@@ -22,6 +22,8 @@ struct ENGINE_API FNetDriverStats
 	int64 PacketsReceived = 0;
 	// Packets or messages that did not parse, dropped whole.
 	int64 MalformedDropped = 0;
+	// Parts of delta updates left out because they extend a base the receiver does not hold.
+	int64 DeltaBaseMismatches = 0;
 	// Server calls refused on the server: unknown target, not a server function, or an actor the
 	// sending connection does not own.
 	int64 RejectedRemoteCalls = 0;

@@ -19,7 +19,8 @@ public:
 };
 
 // Parameters of NetDeltaSerialize. Writing: Writer is set, OldState is what this connection has
-// (null: nothing yet, send everything) and the serializer stores the new state in *NewState.
+// (null: nothing yet, send everything) and the serializer either stores a new state in *NewState
+// or moves OldState forward in place.
 // Reading: Reader is set. The return value is false when nothing was written or the read failed.
 struct ENGINE_API FNetDeltaSerializeInfo
 {
@@ -31,6 +32,9 @@ struct ENGINE_API FNetDeltaSerializeInfo
 	UObject* Object = nullptr;
 	// Set by readers when the data was malformed and dropped.
 	bool bOutMalformed = false;
+	// Set by readers when part of the data was a delta against a base the receiver does not hold,
+	// and was left out.
+	bool bOutBaseMismatch = false;
 };
 
 namespace UE::Net

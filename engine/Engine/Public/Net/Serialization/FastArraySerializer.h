@@ -40,12 +40,29 @@ struct ENGINE_API FFastArraySerializerItem
 	void PostReplicatedChange(const FFastArraySerializer& InArraySerializer) {}
 };
 
-// Per-connection memory of what was sent: each item's key by id and the array's key.
+// Per-connection memory of what was sent: the array's key, and for each item its key, how many
+// member deltas followed its last whole copy, and the member values as last sent (the base the
+// receiver holds, the channel being reliable and ordered).
 class ENGINE_API FFastArraySerializerDeltaState : public INetDeltaBaseState
 {
 public:
-	TMap<int32, int32> ItemKeys;
 	int32 ArrayReplicationKey = INDEX_NONE;
+	// Advances on every message; an item not stamped with it is gone from the array.
+	uint32 Stamp = 0;
+};
+
+template <typename Type>
+class TFastArraySerializerDeltaState : public FFastArraySerializerDeltaState
+{
+public:
+	struct FSentItem
+	{
+		int32 Key = INDEX_NONE;
+		int32 Chain = 0;
+		uint32 Stamp = 0;
+		Type Value;
+	};
+	TMap<int32, FSentItem> Items;
 };
 
 // Base of a delta-replicated array. Mark an item after changing it, and the array after removing
@@ -98,11 +115,27 @@ namespace UE::Net::FastArray
 {
 	// Most items a message may carry or remove.
 	constexpr int32 MaxItemsPerMessage = 64 * 1024;
+	// Bound on the sends of an item from one whole copy to the next (each chain of member deltas
+	// is between half this and this long). Each delta names the length of the chain it extends,
+	// and the receiver applies it only to exactly that base; the bound keeps that count to a few
+	// bits and gives a receiver that somehow lost the chain its item back within that many sends.
+	constexpr int32 MaxDeltaChain = 32;
 
 	// Wire layout: a bit set when the message is the whole array (the connection had no base yet),
-	// packed change count, packed removal count, the removed ids, then for each changed item its id
-	// and its members (not the identity fields).
+	// packed change count, packed removal count, the removed ids, then for each changed item its
+	// id, a bit set for a member delta and either the item's members (not the identity fields) or
+	// the chain length it extends, a bit per member and the members whose bit is set.
 	ENGINE_API bool SerializeItemMembers(const UScriptStruct* ItemStruct, FArchive& Ar, UPackageMap* Map, void* Item);
+
+	// Writes a bit per member, set where Item differs from Base, then those members, and copies
+	// them into Base.
+	ENGINE_API bool WriteItemDelta(const UScriptStruct* ItemStruct, FNetBitWriter& Writer, UPackageMap* Map, const void* Item, void* Base);
+
+	// Reads what WriteItemDelta wrote into Item's members; OutChanged gets a flag per member.
+	ENGINE_API bool ReadItemDelta(const UScriptStruct* ItemStruct, FNetBitReader& Reader, UPackageMap* Map, void* Item, TArray<bool>& OutChanged);
+
+	// Copies the members flagged in Changed from Source into Target.
+	ENGINE_API void ApplyItemDelta(const UScriptStruct* ItemStruct, const TArray<bool>& Changed, const void* Source, void* Target);
 }
 
 template <typename Type, typename SerializerType>
@@ -113,14 +146,28 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<Type>& Items, FNetDelt
 
 	if (Parms.Writer)
 	{
+		using namespace UE::Net::FastArray;
+		using FState = TFastArraySerializerDeltaState<Type>;
 		FNetBitWriter* Writer = static_cast<FNetBitWriter*>(Parms.Writer);
-		const FFastArraySerializerDeltaState* Old = static_cast<const FFastArraySerializerDeltaState*>(Parms.OldState);
+		FState* Old = static_cast<FState*>(Parms.OldState);
 		if (Old && Old->ArrayReplicationKey == Base.ArrayReplicationKey)
 		{
 			return false;
 		}
-		TSharedPtr<FFastArraySerializerDeltaState> NewState(new FFastArraySerializerDeltaState());
-		NewState->ArrayReplicationKey = Base.ArrayReplicationKey;
+		// The connection's memory moves forward in place; a first message starts it.
+		TSharedPtr<INetDeltaBaseState> Fresh;
+		FState* State = Old;
+		if (!State)
+		{
+			Fresh = TSharedPtr<INetDeltaBaseState>(new FState());
+			State = static_cast<FState*>(Fresh.Get());
+			if (Parms.NewState)
+			{
+				*Parms.NewState = Fresh;
+			}
+		}
+		State->ArrayReplicationKey = Base.ArrayReplicationKey;
+		const uint32 Stamp = ++State->Stamp;
 		TArray<int32> Changed;
 		for (int32 I = 0; I < Items.Num(); ++I)
 		{
@@ -131,27 +178,26 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<Type>& Items, FNetDelt
 				Item.ReplicationID = ++Base.IDCounter;
 				Item.ReplicationKey = 0;
 			}
-			NewState->ItemKeys.Add(Item.ReplicationID, Item.ReplicationKey);
-			const int32* OldKey = Old ? Old->ItemKeys.Find(Item.ReplicationID) : nullptr;
-			if (!OldKey || *OldKey != Item.ReplicationKey)
+			typename FState::FSentItem* Sent = State->Items.Find(Item.ReplicationID);
+			if (!Sent)
+			{
+				Sent = &State->Items.Add(Item.ReplicationID, typename FState::FSentItem());
+				Changed.Add(I);
+			}
+			else if (Sent->Key != Item.ReplicationKey)
 			{
 				Changed.Add(I);
 			}
+			Sent->Stamp = Stamp;
 		}
 		TArray<int32> Removed;
-		if (Old)
+		for (auto It = State->Items.CreateIterator(); It; ++It)
 		{
-			for (const auto& Pair : Old->ItemKeys)
+			if (It->Value.Stamp != Stamp)
 			{
-				if (!NewState->ItemKeys.Contains(Pair.Key))
-				{
-					Removed.Add(Pair.Key);
-				}
+				Removed.Add(It->Key);
+				It.RemoveCurrent();
 			}
-		}
-		if (Parms.NewState)
-		{
-			*Parms.NewState = NewState;
 		}
 		if (Changed.Num() == 0 && Removed.Num() == 0 && Old)
 		{
@@ -167,9 +213,27 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<Type>& Items, FNetDelt
 		for (int32 Index : Changed)
 		{
 			Type& Item = Items[Index];
+			typename FState::FSentItem& Sent = *State->Items.Find(Item.ReplicationID);
+			// A new item has no base yet: Key is still unset. Chains end at lengths that vary with
+			// the id, so items resent together on a schedule are not all sent whole at once.
+			const int32 ChainLimit = MaxDeltaChain / 2 + (int32)((uint32)Item.ReplicationID % (uint32)(MaxDeltaChain / 2));
+			const bool bDelta = Sent.Key != INDEX_NONE && Sent.Chain + 1 < ChainLimit;
 			Item.MostRecentArrayReplicationKey = Base.ArrayReplicationKey;
 			Writer->WriteIntPacked((uint32)Item.ReplicationID);
-			UE::Net::FastArray::SerializeItemMembers(ItemStruct, *Writer, Parms.Map, &Item);
+			Writer->WriteBit(bDelta);
+			if (bDelta)
+			{
+				Writer->SerializeInt((uint32)Sent.Chain, MaxDeltaChain);
+				WriteItemDelta(ItemStruct, *Writer, Parms.Map, &Item, &Sent.Value);
+				++Sent.Chain;
+			}
+			else
+			{
+				SerializeItemMembers(ItemStruct, *Writer, Parms.Map, &Item);
+				Sent.Value = Item;
+				Sent.Chain = 0;
+			}
+			Sent.Key = Item.ReplicationKey;
 		}
 		return !Writer->IsError();
 	}
@@ -192,14 +256,31 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<Type>& Items, FNetDelt
 	}
 	TArray<int32> ChangedIds;
 	TArray<Type> Incoming;
+	// Per changed item: the chain length a member delta extends (INDEX_NONE for a whole item), and
+	// which members it carries.
+	TArray<int32> DeltaBases;
+	TArray<TArray<bool>> DeltaMembers;
+	bool bValid = true;
 	for (int32 I = 0; I < NumChanged && !Reader.IsError(); ++I)
 	{
 		ChangedIds.Add((int32)Reader.ReadIntPacked());
 		Type& Temp = Incoming.AddDefaulted_GetRef();
-		SerializeItemMembers(ItemStruct, Reader, Parms.Map, &Temp);
+		TArray<bool>& Members = DeltaMembers.AddDefaulted_GetRef();
+		if (Reader.ReadBit())
+		{
+			// A whole array has no base to extend.
+			bValid = bValid && !bWholeArray;
+			DeltaBases.Add((int32)Reader.ReadInt(MaxDeltaChain));
+			ReadItemDelta(ItemStruct, Reader, Parms.Map, &Temp, Members);
+		}
+		else
+		{
+			DeltaBases.Add(INDEX_NONE);
+			SerializeItemMembers(ItemStruct, Reader, Parms.Map, &Temp);
+		}
 	}
 	// Validate everything before touching the array: a broken message changes nothing.
-	bool bValid = !Reader.IsError();
+	bValid = bValid && !Reader.IsError();
 	TSet<int32> Seen;
 	for (int32 Id : ChangedIds)
 	{
@@ -228,13 +309,30 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<Type>& Items, FNetDelt
 	for (int32 I = 0; I < ChangedIds.Num(); ++I)
 	{
 		const int32 Id = ChangedIds[I];
-		if (const int32* Found = IndexById.Find(Id))
+		const int32* Found = IndexById.Find(Id);
+		if (DeltaBases[I] != INDEX_NONE)
+		{
+			// On the receiver an item's key counts the deltas since its last whole copy, so a
+			// delta whose base this item does not hold (or an item it does not have) is left out:
+			// the sender's next whole copy brings it back.
+			if (Found && Items[*Found].ReplicationKey == DeltaBases[I])
+			{
+				Type& Target = Items[*Found];
+				ApplyItemDelta(ItemStruct, DeltaMembers[I], &Incoming[I], &Target);
+				Target.ReplicationKey = DeltaBases[I] + 1;
+				ChangedIndices.Add(*Found);
+			}
+			else
+			{
+				Parms.bOutBaseMismatch = true;
+			}
+		}
+		else if (Found)
 		{
 			Type& Target = Items[*Found];
-			const int32 KeepKey = Target.ReplicationKey;
 			Target = Incoming[I];
 			Target.ReplicationID = Id;
-			Target.ReplicationKey = KeepKey + 1;
+			Target.ReplicationKey = 0;
 			ChangedIndices.Add(*Found);
 		}
 		else
