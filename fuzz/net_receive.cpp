@@ -1,11 +1,13 @@
 // Network receivers from arbitrary bytes. Random bytes rarely get past the datagram checksum, so
 // the harness records what a server really sends a joining client and mutates that: a fresh
-// client takes the first recorded datagrams unchanged, then one recorded datagram with the input
-// laid over it (and the input itself), each sealed with a valid checksum. The server gets the
-// same bytes from a stranger and from a connected client. Nothing may crash, assert or leak.
+// client takes the first recorded datagrams, then one recorded datagram with the input laid over
+// it (and the input itself), each sealed with a valid checksum. The recorded datagrams acknowledge
+// only what a fresh client has sent. The server gets the same bytes from a stranger and from a
+// connected client. Nothing may crash, assert or leak.
 // When the farming plug-in is linked, the recorded client's pawn farms during the recording: its
 // farmer's calls to the server and the server's answers, multicasts and replicated farmer state are
-// among the recorded datagrams.
+// among the recorded datagrams, and so are a small field's cells, a fast array: whole in the
+// field's first message, then as new items, removals and deltas of the members that changed.
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
@@ -13,6 +15,7 @@
 #include "Engine/World.h"
 #include "Engine/Level.h"
 #include "GameFramework/Actor.h"
+#include "Net/BitStream.h"
 #include "Net/InProcessNetwork.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -21,6 +24,8 @@
 #include "EngineUtils.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
+#include "core/VellmoraFarmField.h"
+#include "core/VellmoraFarmFieldComponent.h"
 #include "farmer/VellmoraFarmerComponent.h"
 #endif
 
@@ -71,6 +76,36 @@ namespace
 		return World;
 	}
 
+	// The recorded server acknowledges calls of the recorded client that a fuzzed client never
+	// made, and a client drops whole a datagram that acknowledges more than it sent, so the copy
+	// kept of each datagram acknowledges the client's hello alone.
+	TArray<uint8> AckingHelloOnly(const TArray<uint8>& Datagram)
+	{
+		if (Datagram.Num() <= 4)
+		{
+			return Datagram;
+		}
+		FNetBitReader Reader(nullptr, Datagram.GetData(), (int64)(Datagram.Num() - 4) * 8);
+		uint8 Magic = 0;
+		Reader << Magic;
+		const uint32 Ack = Reader.ReadIntPacked();
+		const int64 RestBits = Reader.GetBitsLeft();
+		if (Reader.IsError() || Ack <= 1)
+		{
+			return Datagram;
+		}
+		TArray<uint8> Rest;
+		Rest.SetNumZeroed((int32)((RestBits + 7) / 8));
+		UE::Net::CopyBits(Datagram.GetData(), Reader.GetPosBits(), Rest.GetData(), 0, RestBits);
+		FNetBitWriter Writer;
+		Writer << Magic;
+		Writer.WriteIntPacked(1);
+		Writer.WriteBits(Rest.GetData(), RestBits);
+		TArray<uint8> Bytes = Writer.GetBytes();
+		UNetDriver::SealDatagram(Bytes);
+		return Bytes;
+	}
+
 	// With VE_FUZZ_RECORD_DIR set, the recorded datagrams are written there as seeds: "down_<n>"
 	// replays the server's first n datagrams to the client (its first byte picks n), "up_<n>" is the
 	// client's datagram n as the input itself, without its checksum.
@@ -112,6 +147,46 @@ namespace
 				Farmer->StartingPouch = {{FName(TEXT("Carrot")), 2}};
 				Farmer->RegisterComponent();
 			}
+		}
+	}
+
+	// A 4 x 4 field away from the players, four of its cells tilled before the client first hears
+	// of it.
+	UVellmoraFarmFieldComponent* AddField(UWorld* ServerWorld)
+	{
+		const FTransform Where(FVector(3000.0, 0.0, 0.0));
+		AVellmoraFarmField* FieldActor = ServerWorld->SpawnActorDeferred<AVellmoraFarmField>(AVellmoraFarmField::StaticClass(), Where);
+		UVellmoraFarmFieldComponent* Field = FieldActor->Field;
+		Field->FieldId = TEXT("FuzzPlot");
+		Field->Columns = 4;
+		Field->Rows = 4;
+		Field->bFollowGround = false;
+		FieldActor->FinishSpawning(Where);
+		for (int32 Cell = 0; Cell < 4; ++Cell)
+		{
+			Field->TillCell(Cell, nullptr);
+		}
+		return Field;
+	}
+
+	// Later work on the field: member changes of cells the client holds, a new cell, a cleared one.
+	void WorkField(UVellmoraFarmFieldComponent* Field, int32 Step)
+	{
+		if (Step == 0)
+		{
+			Field->WaterCell(1, 0.9f);
+			Field->WaterCell(2, 0.6f);
+		}
+		else if (Step == 1)
+		{
+			Field->FertilizeCell(2, 0.5f);
+			Field->TillCell(9, nullptr);
+		}
+		else
+		{
+			Field->ResetCell(0);
+			Field->WaterCell(3, 1.0f);
+			Field->FertilizeCell(1, 0.3f);
 		}
 	}
 
@@ -194,12 +269,24 @@ namespace
 			Client->InitConnect(ClientWorld, ClientEnd, Made->ServerEnd->GetLocalAddress(), Error);
 			// The recorded client stays connected (it is never ticked again), so the server has a
 			// connection, with a farmer on its pawn, for the inputs that come from its address.
+#ifdef VE_FUZZ_FARMER
+			UVellmoraFarmFieldComponent* Field = nullptr;
+			const int32 FieldWorkFrames[] = {22, 34, 46};
+#endif
 			for (int32 Frame = 0; Frame < 60; ++Frame)
 			{
 #ifdef VE_FUZZ_FARMER
 				if (Frame == 10)
 				{
 					AddFarmers(Made->ServerWorld);
+					Field = AddField(Made->ServerWorld);
+				}
+				for (int32 Step = 0; Step < 3; ++Step)
+				{
+					if (Frame == FieldWorkFrames[Step])
+					{
+						WorkField(Field, Step);
+					}
 				}
 				if (Frame == 20 || Frame == 35)
 				{
@@ -213,7 +300,7 @@ namespace
 				});
 				Made->Server->TickDispatch(1.f / 30.f);
 				ClientEnd->Receive([&](int32 From, const TArray<uint8>& Bytes) {
-					Made->Recorded.push_back(Bytes);
+					Made->Recorded.push_back(AckingHelloOnly(Bytes));
 					Client->ReceiveDatagram(From, Bytes.GetData(), Bytes.Num());
 				});
 				GEngine->Tick(1.f / 30.f);
