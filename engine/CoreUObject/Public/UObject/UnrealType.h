@@ -900,7 +900,8 @@ private:
 	const UStruct*& ChainSlot(int32 I) { return ChainNum > InlineChainNum ? Overflow[I] : InlineChain[I]; }
 	const UStruct* ChainAt(int32 I) const { return ChainNum > InlineChainNum ? Overflow[I] : InlineChain[I]; }
 
-	const UStruct* InlineChain[InlineChainNum] = {};
+	// Only the slots of the chain are ever read, and they are written first.
+	const UStruct* InlineChain[InlineChainNum];
 	TArray<const UStruct*> Overflow;
 	int32 ChainNum = 0;
 	int32 ChainIndex = 0;

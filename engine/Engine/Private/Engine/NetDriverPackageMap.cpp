@@ -2,6 +2,7 @@
 // level actors) that let both sides agree without sending the object, and the package
 // map that writes and reads object references with them.
 #include "Engine/NetDriverInternal.h"
+#include "Net/NetArchiveCast.h"
 
 uint32 UNetDriver::FImpl::AssignGuid(UObject* Object)
 {
@@ -175,7 +176,7 @@ bool FNetPackageMap::SerializeObject(FArchive& Ar, UClass* InClass, UObject*& Ob
 {
 	if (Ar.IsSaving())
 	{
-		FNetBitWriter* W = dynamic_cast<FNetBitWriter*>(&Ar);
+		FNetBitWriter* W = UE::Net::AsNetArchive<FNetBitWriter>(Ar);
 		if (!W)
 		{
 			return false;
@@ -216,7 +217,7 @@ bool FNetPackageMap::SerializeObject(FArchive& Ar, UClass* InClass, UObject*& Ob
 		}
 		return true;
 	}
-	FNetBitReader* R = dynamic_cast<FNetBitReader*>(&Ar);
+	FNetBitReader* R = UE::Net::AsNetArchive<FNetBitReader>(Ar);
 	Obj = nullptr;
 	if (!R)
 	{

@@ -327,6 +327,12 @@ uint64 FNetBitReader::ReadIntPacked64()
 	if (!IsError() && NumBits - Pos >= 56 && (At >> 3) + 8 <= ReadableBytes)
 	{
 		const uint64 Word = LoadWord(At) >> (At & 7);
+		// Ids, indices, flags and small counts take one byte.
+		if (!(Word & 0x80))
+		{
+			Pos += 8;
+			return Word & 0x7F;
+		}
 		// The first of the seven bytes without the continuation bit ends the number.
 		const uint64 Ends = ~Word & 0x0080808080808080ull;
 		if (Ends)

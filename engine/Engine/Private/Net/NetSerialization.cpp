@@ -1,5 +1,6 @@
 #include "Net/NetSerialization.h"
 #include "Net/BitStream.h"
+#include "Net/NetArchiveCast.h"
 #include "Net/PackageMap.h"
 #include "Net/Serialization/FastArraySerializer.h"
 #include "UObject/UnrealType.h"
@@ -161,8 +162,8 @@ namespace
 
 		explicit FNetArchive(FArchive& InAr)
 			: Ar(InAr)
-			, Writer(InAr.IsSaving() ? dynamic_cast<FNetBitWriter*>(&InAr) : nullptr)
-			, Reader(InAr.IsLoading() ? dynamic_cast<FNetBitReader*>(&InAr) : nullptr)
+			, Writer(InAr.IsSaving() ? UE::Net::AsNetArchive<FNetBitWriter>(InAr) : nullptr)
+			, Reader(InAr.IsLoading() ? UE::Net::AsNetArchive<FNetBitReader>(InAr) : nullptr)
 		{
 		}
 	};
