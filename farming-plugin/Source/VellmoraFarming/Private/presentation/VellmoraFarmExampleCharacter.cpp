@@ -12,7 +12,7 @@
 #include "Net/UnrealNetwork.h"
 #include "core/VellmoraCropDefinition.h"
 #include "core/VellmoraFarmManager.h"
-#include "core/VellmoraFarmSubsystem.h"
+#include "core/VellmoraFarmingLibrary.h"
 #include "farmer/VellmoraFarmerComponent.h"
 #include "presentation/VellmoraFarmExampleToolbar.h"
 
@@ -454,8 +454,7 @@ void AVellmoraFarmExampleCharacter::ToggleRain()
 		ServerToggleRain();
 		return;
 	}
-	UVellmoraFarmSubsystem* Subsystem = UVellmoraFarmSubsystem::Get(this);
-	AVellmoraFarmManager* Manager = Subsystem ? Subsystem->GetManager(true) : nullptr;
+	AVellmoraFarmManager* Manager = UVellmoraFarmingLibrary::GetFarmManager(this);
 	if (Manager)
 	{
 		Manager->SetRainIntensity(Manager->GetRainIntensity() <= 0.0f ? RainOnIntensity : 0.0f);
@@ -478,8 +477,7 @@ void AVellmoraFarmExampleCharacter::CycleTimeScale()
 		ServerCycleTimeScale();
 		return;
 	}
-	UVellmoraFarmSubsystem* Subsystem = UVellmoraFarmSubsystem::Get(this);
-	AVellmoraFarmManager* Manager = Subsystem ? Subsystem->GetManager(true) : nullptr;
+	AVellmoraFarmManager* Manager = UVellmoraFarmingLibrary::GetFarmManager(this);
 	if (!Manager || TimeScales.IsEmpty())
 	{
 		return;
