@@ -167,15 +167,10 @@ FText UVellmoraFarmingLibrary::GetLastFarmSaveError()
 FVellmoraFarmSaveData UVellmoraFarmingLibrary::GetFarmSaveData(const UObject* WorldContextObject)
 {
 	FVellmoraFarmSaveData Data;
+	Data.SavedUtc = FDateTime::UtcNow();
 	UWorld* World = WorldOf(WorldContextObject);
 	UVellmoraFarmSubsystem* Subsystem = World ? World->GetSubsystem<UVellmoraFarmSubsystem>() : nullptr;
-	if (!Subsystem)
-	{
-		Data.SavedUtc = FDateTime::UtcNow();
-		return Data;
-	}
-	AVellmoraFarmManager* Manager = Subsystem->GetManager(true);
-	Data.SavedUtc = FDateTime::UtcNow();
+	AVellmoraFarmManager* Manager = Subsystem ? Subsystem->GetManager(true) : nullptr;
 	if (!Manager)
 	{
 		return Data;
@@ -185,23 +180,20 @@ FVellmoraFarmSaveData UVellmoraFarmingLibrary::GetFarmSaveData(const UObject* Wo
 	Data.RainIntensity = Manager->RainIntensity;
 	Data.TimeScale = Manager->TimeScale;
 
-	// A copy: bringing a field up to now may raise events whose listeners register or drop fields.
+	// Bringing a field up to now may raise events whose listeners register or drop fields.
 	TSet<FName> Seen;
-	const TArray<TWeakObjectPtr<UVellmoraFarmFieldComponent>> Fields = Subsystem->RegisteredFields;
 	const FName ThisMap(*VellmoraFieldInternal::MapShortNameOf(World->PersistentLevel));
-	for (const TWeakObjectPtr<UVellmoraFarmFieldComponent>& Entry : Fields)
-	{
-		UVellmoraFarmFieldComponent* Field = Entry.Get();
-		if (!Field || !Field->GetOwner() || !Field->HasFieldAuthority())
+	Subsystem->ForEachField([&](UVellmoraFarmFieldComponent& Field) {
+		if (!Field.GetOwner() || !Field.HasFieldAuthority())
 		{
-			continue;
+			return;
 		}
-		FVellmoraFarmFieldSaveData Record = Field->GetFieldSaveData();
-		if (const AVellmoraFarmLand* Land = Cast<AVellmoraFarmLand>(Field->GetOwner()))
+		FVellmoraFarmFieldSaveData Record = Field.GetFieldSaveData();
+		if (const AVellmoraFarmLand* Land = Cast<AVellmoraFarmLand>(Field.GetOwner()))
 		{
 			if (Record.Cells.Num() == 0)
 			{
-				continue;
+				return;
 			}
 			Record.bFreeLand = true;
 			Record.LandChunk = Land->Chunk;
@@ -211,7 +203,7 @@ FVellmoraFarmSaveData UVellmoraFarmingLibrary::GetFarmSaveData(const UObject* Wo
 		}
 		Seen.Add(Record.FieldId);
 		Data.Fields.Add(MoveTemp(Record));
-	}
+	});
 
 	if (const UVellmoraFarmPersistence* Store = UVellmoraFarmPersistence::Get(World))
 	{
@@ -329,15 +321,12 @@ bool UVellmoraFarmingLibrary::LoadFarmSaveData(const UObject* WorldContextObject
 		}
 	}
 
-	const TArray<TWeakObjectPtr<UVellmoraFarmFieldComponent>> Fields = Subsystem->RegisteredFields;
-	for (const TWeakObjectPtr<UVellmoraFarmFieldComponent>& Entry : Fields)
-	{
-		UVellmoraFarmFieldComponent* Field = Entry.Get();
-		if (Field && !Received.Contains(Field) && Field->HasFieldAuthority())
+	Subsystem->ForEachField([&Received, Now](UVellmoraFarmFieldComponent& Field) {
+		if (!Received.Contains(&Field))
 		{
-			Field->ResetForLoad(Now);
+			Field.ResetForLoad(Now);
 		}
-	}
+	});
 
 	RestoreWaterAndCompost(*World, Copy, Store);
 	LastError() = FText::GetEmpty();
