@@ -554,8 +554,8 @@ bool UVellmoraFarmerComponent::ExecuteCompost(const FVellmoraFarmToolInfo& Tool,
 			OutReason = LOCTEXT("CompostFull", "The compost bin is full");
 			return false;
 		}
-		// Where the bin's own add plays it, but on every machine, the acting player's among them.
-		MulticastFeedbackAt(EVellmoraFarmFeedback::Clear, Bin->GetComponentLocation() + FVector(0.0, 0.0, 60.0));
+		// As the bin's own add plays it: through this farmer, so on every machine.
+		Bin->PlayUseFeedback(this, EVellmoraFarmFeedback::Clear, Pawn);
 		return true;
 	}
 

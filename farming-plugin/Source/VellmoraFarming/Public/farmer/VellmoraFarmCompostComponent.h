@@ -20,6 +20,8 @@ class VELLMORAFARMING_API UVellmoraFarmCompostComponent : public USceneComponent
 
 	// Saving and loading read and restore the contents.
 	friend class UVellmoraFarmingLibrary;
+	// The farmer's use input plays the bin's own use feedback.
+	friend class UVellmoraFarmerComponent;
 	friend class FVellmoraFarmObjectsTestAccess;
 
 public:
