@@ -3,21 +3,54 @@
 // (hello, welcome, server time, bye).
 #include "Engine/NetDriverInternal.h"
 
+namespace
+{
+	// A message as it travels: its kind, channel and payload length, then the payload.
+	FOutMessage MakeMessage(EMessage Type, uint32 Channel, const FNetBitWriter& Payload, bool bReliable)
+	{
+		FNetBitWriter Writer;
+		Writer.SerializeInt((uint32)Type, 8);
+		Writer.WriteIntPacked(Channel);
+		Writer.WriteIntPacked64((uint64)Payload.GetNumBits());
+		Writer.Append(Payload);
+		FOutMessage Message;
+		Message.bReliable = bReliable;
+		Message.NumBits = Writer.GetNumBits();
+		Message.Bits = Writer.GetBytes();
+		return Message;
+	}
+
+	// A sealed datagram: the magic, the acknowledgement, the count, then each message.
+	TArray<uint8> SealedDatagram(uint32 Ack, const FOutMessage* const* Messages, int32 Count)
+	{
+		FNetBitWriter Packet;
+		uint8 Magic = PacketMagic;
+		Packet << Magic;
+		Packet.WriteIntPacked(Ack);
+		Packet.WriteIntPacked((uint32)Count);
+		for (int32 I = 0; I < Count; ++I)
+		{
+			const FOutMessage* Message = Messages[I];
+			Packet.WriteBit(Message->bReliable);
+			if (Message->bReliable)
+			{
+				Packet.WriteIntPacked(Message->Sequence);
+			}
+			Packet.WriteBits(Message->Bits.GetData(), Message->NumBits);
+		}
+		TArray<uint8> Bytes = Packet.GetBytes();
+		UNetDriver::SealDatagram(Bytes);
+		return Bytes;
+	}
+}
+
 void UNetDriver::FImpl::QueueMessage(FConnectionState& State, EMessage Type, uint32 Channel, const FNetBitWriter& Payload, bool bReliable)
 {
 	if (State.Connection->bClosed)
 	{
 		return;
 	}
-	FNetBitWriter Writer;
-	Writer.SerializeInt((uint32)Type, 8);
-	Writer.WriteIntPacked(Channel);
-	Writer.WriteIntPacked64((uint64)Payload.GetNumBits());
-	Writer.Append(Payload);
-	FOutMessage Message;
-	Message.bReliable = bReliable;
-	Message.NumBits = Writer.GetNumBits();
-	Message.Bits = Writer.GetBytes();
+	FOutMessage Message = MakeMessage(Type, Channel, Payload, bReliable);
 	if (bReliable)
 	{
 		if (State.Unacked.Num() >= MaxUnacked)
@@ -114,25 +147,9 @@ void UNetDriver::FImpl::SendDatagrams(FConnectionState& State, const TArray<cons
 	int32 Index = 0;
 	do
 	{
-		FNetBitWriter Packet;
-		uint8 Magic = PacketMagic;
-		Packet << Magic;
-		Packet.WriteIntPacked(State.NextInSequence);
 		const int32 Count = FMath::Min(ToSend.Num() - Index, MaxMessagesPerPacket);
-		Packet.WriteIntPacked((uint32)Count);
-		for (int32 I = 0; I < Count; ++I)
-		{
-			const FOutMessage* Message = ToSend[Index + I];
-			Packet.WriteBit(Message->bReliable);
-			if (Message->bReliable)
-			{
-				Packet.WriteIntPacked(Message->Sequence);
-			}
-			Packet.WriteBits(Message->Bits.GetData(), Message->NumBits);
-		}
+		const TArray<uint8> Bytes = SealedDatagram(State.NextInSequence, ToSend.GetData() + Index, Count);
 		Index += Count;
-		TArray<uint8> Bytes = Packet.GetBytes();
-		UNetDriver::SealDatagram(Bytes);
 		// A datagram with no messages carries the acknowledgement alone: protocol, not
 		// unreliable payload, so unreliable loss spares it like reliable content.
 		Driver->Transport->Send(Connection->RemoteAddress, Bytes, bReliableContent);
@@ -260,20 +277,9 @@ void UNetDriver::FImpl::RefuseStranger(int32 Address)
 
 void UNetDriver::FImpl::SendToStranger(int32 Address, const FNetBitWriter& Payload)
 {
-	FNetBitWriter Message;
-	Message.SerializeInt((uint32)EMessage::Control, 8);
-	Message.WriteIntPacked(0);
-	Message.WriteIntPacked64((uint64)Payload.GetNumBits());
-	Message.Append(Payload);
-	FNetBitWriter Packet;
-	uint8 Magic = PacketMagic;
-	Packet << Magic;
-	Packet.WriteIntPacked(0);
-	Packet.WriteIntPacked(1);
-	Packet.WriteBit(0);
-	Packet.Append(Message);
-	TArray<uint8> Bytes = Packet.GetBytes();
-	UNetDriver::SealDatagram(Bytes);
+	const FOutMessage Message = MakeMessage(EMessage::Control, 0, Payload, false);
+	const FOutMessage* const One = &Message;
+	const TArray<uint8> Bytes = SealedDatagram(0, &One, 1);
 	Driver->Transport->Send(Address, Bytes, true);
 	Stats().BytesSent += Bytes.Num();
 	Stats().PacketsSent++;
