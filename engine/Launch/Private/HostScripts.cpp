@@ -1,5 +1,6 @@
 #include "HostScripts.h"
 #include "HostNetwork.h"
+#include "HostSwitches.h"
 
 #include "Engine/LocalPlayer.h"
 #include "Testing/ScriptedInput.h"
@@ -11,11 +12,6 @@ namespace VeLaunch
 {
 	namespace
 	{
-		bool StartsWithNoCase(const std::string& S, const std::string& Prefix)
-		{
-			return FString::FromUtf8(S.c_str()).StartsWith(FString::FromUtf8(Prefix.c_str()), ESearchCase::IgnoreCase);
-		}
-
 		std::string Label(int Client)
 		{
 			return Client == 0 ? std::string("the host") : "client " + std::to_string(Client);

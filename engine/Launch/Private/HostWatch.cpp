@@ -1,4 +1,5 @@
 #include "HostWatch.h"
+#include "HostSwitches.h"
 
 #include "CoreMinimal.h"
 #include "EngineUtils.h"
@@ -17,17 +18,6 @@ namespace VeLaunch
 {
 	namespace
 	{
-		bool StartsWithNoCase(const std::string& S, const std::string& Prefix)
-		{
-			if (S.size() < Prefix.size()) return false;
-			for (size_t I = 0; I < Prefix.size(); ++I)
-			{
-				const char A = (S[I] >= 'A' && S[I] <= 'Z') ? char(S[I] - 'A' + 'a') : S[I];
-				if (A != Prefix[I]) return false;
-			}
-			return true;
-		}
-
 		std::string ValueText(const FProperty* Property, const void* Value, UObject* Owner)
 		{
 			char Buffer[64];

@@ -1,4 +1,5 @@
 #include "HostWidgets.h"
+#include "HostSwitches.h"
 
 #include "CoreMinimal.h"
 #include "Engine/GameInstance.h"
@@ -21,16 +22,9 @@ namespace VeLaunch
 		bool TakeValue(const std::string& Arg, const char* Switch, std::string& OutValue)
 		{
 			const std::string Prefix = Switch;
-			if (Arg.size() < Prefix.size())
+			if (!StartsWithNoCase(Arg, Prefix))
 			{
 				return false;
-			}
-			for (size_t I = 0; I < Prefix.size(); ++I)
-			{
-				if (std::tolower((unsigned char)Arg[I]) != Prefix[I])
-				{
-					return false;
-				}
 			}
 			OutValue = Arg.substr(Prefix.size());
 			return true;
