@@ -188,7 +188,7 @@ namespace VeLaunch
 					[&](int Count) {
 						return Scripts.RunFrames(Count, [&] {
 							StepOne();
-							Widgets.AfterFrame(Listed(Machines));
+							Widgets.AfterFrame(Machines);
 						});
 					},
 					Machines);

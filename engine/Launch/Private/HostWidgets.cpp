@@ -88,7 +88,7 @@ namespace VeLaunch
 		return true;
 	}
 
-	void FHostWidgetWatch::AfterFrame(const FHostMachines& Machines)
+	void FHostWidgetWatch::AfterFrame(const std::function<void(FHostMachines&)>& Lister)
 	{
 		if (Options.WatchName.empty())
 		{
@@ -101,7 +101,7 @@ namespace VeLaunch
 			return;
 		}
 		const FName Name(*FString::FromUtf8(Options.WatchName));
-		for (const auto& Machine : Machines)
+		for (const auto& Machine : Listed(Lister))
 		{
 			// Named, not structured bindings: clang 14 lets no lambda capture those.
 			const std::string& Label = Machine.first;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -39,7 +40,8 @@ namespace VeLaunch
 		FHostWidgetWatch(const FHostWidgetOptions& InOptions, float InEverySeconds) : Options(InOptions), EverySeconds(InEverySeconds) {}
 
 		// After each frame: prints what changed (or, with -WatchEvery, what is shown when the time comes).
-		void AfterFrame(const FHostMachines& Machines);
+		// Machines is asked only when a widget is watched: it runs every frame.
+		void AfterFrame(const std::function<void(FHostMachines&)>& Machines);
 		// At the end of a run: the pictures. False (having said why) when one could not be written.
 		bool WriteScreens(const FHostMachines& Machines) const;
 

@@ -248,7 +248,7 @@ namespace VeLaunch
 				[&](int Count) {
 					return Scripts.RunFrames(Count, [&] {
 						Engine->Tick(FrameSeconds);
-						Widgets.AfterFrame(Listed(Machines));
+						Widgets.AfterFrame(Machines);
 					});
 				},
 				Machines);
