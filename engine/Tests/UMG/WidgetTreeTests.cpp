@@ -87,6 +87,12 @@ TEST(WidgetTrees, ANativeClassBuildsItsTreeOnceInsideCreation)
 	ASSERT_NE(Second, nullptr);
 	EXPECT_NE(Second, Title);
 	EXPECT_NE(Second->GetFName(), Title->GetFName());
+	// A border holds one widget: a second child is refused, not added beside the first.
+	UPanelWidget* Card = Widget->WidgetTree->FindWidget<UPanelWidget>(TEXT("Card"));
+	ASSERT_NE(Card, nullptr);
+	EXPECT_EQ(Card->AddChild(Second), nullptr);
+	EXPECT_EQ(Card->GetChildrenCount(), 1);
+	EXPECT_EQ(Card->GetChildAt(0), Title);
 	EXPECT_EQ(Widget->WidgetTree->ConstructWidget<UPanelWidget>(UPanelWidget::StaticClass()), nullptr) << "an abstract class";
 }
 
